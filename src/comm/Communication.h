@@ -1,0 +1,27 @@
+// Register access: the face of the gauge link for the rest of the program. Single register
+// reads and writes, board switch commands, consistent 16-bit pair reads with retries, and
+// the status-bar report.
+#pragma once
+
+#include <cstdint>
+
+// Board switch commands sent with WriteBoardI2C (data 1: 1 on, 0 off).
+constexpr int16_t BOARD_LOAD_SWITCH = 0x41; // E2 VCC: load/GPIO line, EEPROM programming pulse
+constexpr int16_t BOARD_PACK_PLUS = 0x43;   // Pack+: fixture power
+constexpr int16_t BOARD_PACK_MINUS = 0x44;  // Pack-: load line
+constexpr int16_t BOARD_CMD_10 = 0x10;
+
+int32_t Filo8Read(uint8_t yRegister, uint8_t& yValue);
+int32_t Filo8Write(uint8_t yRegister, uint8_t yValue);
+int32_t WriteBoardI2C(int16_t iCommand, int16_t iData1, int16_t iData2, int16_t iData3);
+
+// Reads the pair n (low), n + 1 (high) as high, low, high, with a fourth read when the high
+// byte changed in between. Returns the first failing read's status (0 when all succeeded);
+// base register &HFF has no partner and returns 98 without any transfer.
+int32_t ReadFiloWord(uint8_t yRegister, uint8_t& yHigh, uint8_t& yLow);
+
+// Up to five ReadFiloWord tries with waits between them, reporting on the status bar.
+int32_t ReadFiloWordRetry(uint8_t yRegister, uint8_t& yHigh, uint8_t& yLow);
+
+// Shows the text of a status code in the main window's first status-bar panel.
+void ShowCommStatus(int32_t status);

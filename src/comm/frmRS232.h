@@ -1,0 +1,60 @@
+// The board transport: the one object that owns the serial port, builds the five-byte
+// request frames, stores each reply as it arrives and judges it into a status code.
+#pragma once
+
+#include "comm/SerialLink.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class frmRS232 : public QObject {
+    Q_OBJECT
+public:
+    // The single instance, created on first use with the real serial port.
+    static frmRS232& instance();
+
+    // Replaces the serial port (tests use an in-memory one). Takes ownership.
+    void setSerialLink(std::unique_ptr<SerialLink> link);
+    SerialLink& MSComm1() { return *m_link; }
+
+    void SendRS232Block(int16_t iNumSendBytes, int16_t iNumReceiveBytes = 0);
+    int32_t Filo8ReadRegister(uint8_t yCommand, uint8_t& yRtnByte);
+    int32_t Filo8WriteRegister(uint8_t yCommand, uint8_t yData);
+    int32_t Filo8Break();
+    int32_t WriteI2C(int16_t iCommand, int16_t iData1, int16_t iData2, int16_t iData3);
+    int32_t ValidateCommPort(int16_t iPort);
+    void MSComm1_OnComm();
+
+    // Frame bytes keep their values between frames: a byte an operation does not set travels
+    // with what the previous frame left in it.
+    uint8_t yFrameSync = 0;
+    uint8_t yFrameCommand = 0;
+    std::array<uint8_t, 5> yFrameData {};
+
+    // The reply holder: no value until anything has been received; otherwise the received
+    // bytes in order (element k of the reply is byte k-1 here, element 0 is implied), an
+    // empty array meaning "reset, nothing arrived yet".
+    std::optional<QByteArray> vResponse;
+
+    // Receive threshold: bytes that must be waiting before the receive handler reads them.
+    int16_t iRThreshold = 5;
+    int16_t iSThreshold = 0;
+
+    // Drops the instance's state back to program start (tests only).
+    void resetForTesting();
+
+private:
+    frmRS232();
+    // Sends the frame, lets pending events run once and waits the write delay.
+    void sendAndWait(uint8_t command);
+    // Element k (1-based) of the reply, or -1 when the reply has no such element.
+    int element(int k) const;
+    int upperBound() const { return vResponse ? static_cast<int>(vResponse->size()) : 0; }
+
+    std::unique_ptr<SerialLink> m_link;
+};

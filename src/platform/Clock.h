@@ -1,0 +1,19 @@
+// The clocks: seconds since midnight as a 32-bit float (what the timed behaviours are
+// defined on, midnight wrap included) and a monotonic clock for holds that must not wrap.
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+// Seconds since local midnight, as a 32-bit float (late in the day its steps are a few ms).
+float secondsSinceMidnight();
+
+// Seconds from an arbitrary fixed start; never goes backwards, never wraps.
+double monotonicSeconds();
+
+// Tests replace the midnight clock to walk it across midnight; an empty function restores
+// the real one.
+void setMidnightClockForTesting(std::function<float()> clock);
+
+} // namespace platform

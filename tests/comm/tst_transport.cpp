@@ -1,0 +1,222 @@
+// The board transport against an in-memory port: frames sent, replies stored and judged,
+// the port-open gate, late replies and port opening with its messages.
+#include "FakeSerialLink.h"
+#include "ScriptedDialogs.h"
+#include "comm/CommState.h"
+#include "comm/frmRS232.h"
+
+#include <QtTest>
+
+namespace {
+QByteArray bytes(std::initializer_list<int> list)
+{
+    QByteArray out;
+    for (int b : list)
+        out.append(static_cast<char>(b));
+    return out;
+}
+} // namespace
+
+class TestTransport : public QObject {
+    Q_OBJECT
+
+    FakeSerialLink* link = nullptr;
+    frmRS232& form() { return frmRS232::instance(); }
+
+    // Every write is answered by `reply` (nothing when empty).
+    void answerWith(const QByteArray& reply)
+    {
+        link->responder = [reply](const QByteArray&) { return reply; };
+    }
+
+private slots:
+    void init()
+    {
+        auto fake = std::make_unique<FakeSerialLink>();
+        link = fake.get();
+        form().setSerialLink(std::move(fake));
+        form().resetForTesting();
+        bCommPortOK = true;
+        sngWriteDelay = 0.02f;
+    }
+
+    void readJudging_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("value");
+        QTest::newRow("good") << bytes({0xAA, 0x00, 0x00, 0x42, 0x00}) << 0 << 0x42;
+        QTest::newRow("board error keeps the value") << bytes({0xAA, 0x80, 0x00, 0x05, 0x00}) << 8 << 5;
+        QTest::newRow("lost sync keeps the value") << bytes({0x55, 0x00, 0x00, 0x07, 0x00}) << 1 << 7;
+        QTest::newRow("board error overrides lost sync") << bytes({0x55, 0x80, 0x00, 0x07, 0x00}) << 8 << 7;
+        QTest::newRow("no reply") << QByteArray() << 98 << 0x77;
+        QTest::newRow("short reply never read") << bytes({0xAA, 0x00, 0x00}) << 98 << 0x77;
+        QTest::newRow("extra bytes") << bytes({0xAA, 0x00, 0x00, 0x09, 0x00, 0x13, 0x37}) << 0 << 9;
+    }
+    void readJudging()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, status);
+        QFETCH(int, value);
+        answerWith(reply);
+        uint8_t v = 0x77;
+        QCOMPARE(form().Filo8ReadRegister(0x2E, v), status);
+        QCOMPARE(int(v), value);
+        QCOMPARE(link->written.value(0), bytes({0xAA, 0x50, 0x2E, 0x00, 0x00}));
+    }
+
+    void writeJudging()
+    {
+        answerWith(bytes({0xAA, 0, 0, 0, 0}));
+        QCOMPARE(form().Filo8WriteRegister(0x6E, 0xDD), 0);
+        answerWith(bytes({0x55, 0, 0, 0, 0}));
+        QCOMPARE(form().Filo8WriteRegister(0x6E, 0xDD), 1);
+        // No new reply: the previous one, with its sync echo cleared, says "lost sync".
+        answerWith({});
+        QCOMPARE(form().Filo8WriteRegister(0x6E, 0xDD), 1);
+        QCOMPARE(form().Filo8Break(), 1);
+        QCOMPARE(link->written.last(), bytes({0xAA, 0x52, 0x00, 0x00, 0x00}));
+    }
+
+    void writeWithNothingEverReceived()
+    {
+        QCOMPARE(form().Filo8WriteRegister(0x01, 0x20), 98);
+        QCOMPARE(form().Filo8Break(), 98);
+    }
+
+    void passThroughJudging_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("status");
+        QTest::newRow("good") << bytes({0xAA, 0x00, 0x00, 0x00, 0x00}) << 0;
+        QTest::newRow("SMBD locked low") << bytes({0xAA, 0x80, 0x04, 0x02, 0x00}) << 0x204;
+        QTest::newRow("bus locked") << bytes({0xAA, 0x80, 0x04, 0x05, 0x00}) << 0x504;
+        QTest::newRow("lost sync") << bytes({0x55, 0x00, 0x00, 0x00, 0x00}) << 1;
+        QTest::newRow("board error overrides lost sync") << bytes({0x55, 0x80, 0x04, 0x01, 0x00}) << 0x104;
+        QTest::newRow("nothing ever received") << QByteArray() << 3;
+    }
+    void passThroughJudging()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, status);
+        answerWith(reply);
+        QCOMPARE(form().WriteI2C(0x43, 1, 0, 0), status);
+        QCOMPARE(link->written.value(0), bytes({0xAA, 0x43, 0x01, 0x00, 0x00}));
+    }
+
+    void passThroughShortReply()
+    {
+        // A holder of three bytes (a short reply left behind) is judged "no response",
+        // never read past its end.
+        form().vResponse = bytes({0xAA, 0x80, 0x04});
+        QCOMPARE(form().WriteI2C(0x41, 1, 0, 0), 3);
+    }
+
+    void closedPortSendsNothing()
+    {
+        bCommPortOK = false;
+        answerWith(bytes({0xAA, 0, 0, 0x42, 0}));
+        uint8_t v = 0;
+        QCOMPARE(form().Filo8ReadRegister(0x08, v), 98);
+        QVERIFY(link->written.isEmpty());
+        // After a read, the holder is an empty array: a pass-through frame is short.
+        QCOMPARE(form().WriteI2C(0x41, 0, 0, 0), 3);
+    }
+
+    void closedPortAfterAFullReply()
+    {
+        answerWith(bytes({0xAA, 0, 0, 0, 0}));
+        QCOMPARE(form().WriteI2C(0x41, 1, 0, 0), 0);
+        bCommPortOK = false;
+        QCOMPARE(form().WriteI2C(0x41, 0, 0, 0), 1);
+    }
+
+    void frameBytesKeepPreviousValues()
+    {
+        answerWith(bytes({0xAA, 0, 0, 0, 0}));
+        QCOMPARE(form().WriteI2C(0x10, 1, 2, 3), 0);
+        uint8_t v = 0;
+        form().Filo8ReadRegister(0x2E, v);
+        form().Filo8WriteRegister(0x6E, 0xDD);
+        form().WriteI2C(0x41, 1, 0, 0);
+        form().Filo8WriteRegister(0x76, 0x55);
+        const QList<QByteArray> expected {
+            bytes({0xAA, 0x10, 0x01, 0x02, 0x03}),
+            bytes({0xAA, 0x50, 0x2E, 0x02, 0x03}), // a read sets only data 1
+            bytes({0xAA, 0x51, 0x6E, 0xDD, 0x03}), // a write sets data 1 and 2
+            bytes({0xAA, 0x41, 0x01, 0x00, 0x00}),
+            bytes({0xAA, 0x51, 0x76, 0x55, 0x00}),
+        };
+        QCOMPARE(link->written, expected);
+    }
+
+    void receiveWaitsForTheThresholdAndReplaces()
+    {
+        link->arrive(bytes({0xAA, 0x00, 0x00, 0x11, 0x00}));
+        QCOMPARE(form().vResponse.value(), bytes({0xAA, 0x00, 0x00, 0x11, 0x00}));
+        link->arrive(bytes({0xAA, 0x80}));
+        QCOMPARE(form().vResponse.value(), bytes({0xAA, 0x00, 0x00, 0x11, 0x00})); // below threshold
+        link->arrive(bytes({0x00, 0x22, 0x00}));
+        QCOMPARE(form().vResponse.value(), bytes({0xAA, 0x80, 0x00, 0x22, 0x00}));
+    }
+
+    void lateReplyIsJudgedByTheNextTransfer()
+    {
+        link->replyDelayMs = 30; // longer than the 20 ms write delay
+        int n = 0;
+        link->responder = [&n](const QByteArray&) {
+            ++n;
+            return n == 1 ? bytes({0xAA, 0x80, 0x00, 0x33, 0x00}) : QByteArray();
+        };
+        uint8_t v = 0;
+        QCOMPARE(form().Filo8ReadRegister(0x08, v), 98); // its reply comes too late
+        // The read's late reply arrives during the write's wait and passes for its answer.
+        QCOMPARE(form().Filo8WriteRegister(0x6E, 0x00), 0);
+    }
+
+    void validateCommPort_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("opens") << 0 << QString() << QString();
+        QTest::newRow("not available") << 8002 << "Invalid Port Number"
+                                       << "Comm Port 2 is not available on this computer. You may use the options menu to change the port.";
+        QTest::newRow("in use") << 8005 << "Port already open"
+                                << "Another Program already has port 2 opened. Please close the other program first. You may use the Options menu to change the port.";
+        QTest::newRow("silent error") << 8018 << "Operation valid only when the port is open" << QString();
+        QTest::newRow("other") << 8017 << "Permission denied" << "Error #: 8017  Permission denied";
+    }
+    void validateCommPort()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, description);
+        QFETCH(QString, message);
+        ScriptedDialogs dialogs;
+        qputenv("KR4470X_COM2", "/dev/kr-test-port");
+        link->openResult = error;
+        link->openDescription = description;
+        QCOMPARE(form().ValidateCommPort(2), error);
+        QCOMPARE(link->openedDevice, QStringLiteral("/dev/kr-test-port"));
+        QCOMPARE(dialogs.texts(), message.isEmpty() ? QStringList() : QStringList {message});
+        if (!message.isEmpty()) {
+            QCOMPARE(dialogs.shown[0].title, QStringLiteral("kr4470X"));
+            QCOMPARE(dialogs.shown[0].buttons, platform::MsgButtons::OK);
+        }
+        qunsetenv("KR4470X_COM2");
+    }
+
+    void validateCommPortReopens()
+    {
+        ScriptedDialogs dialogs;
+        qunsetenv("KR4470X_COM1");
+        QCOMPARE(form().ValidateCommPort(1), 0);
+        QCOMPARE(link->openedDevice, QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(form().ValidateCommPort(1), 0);
+        QCOMPARE(link->closeCount, 1); // the open port is closed before it opens again
+        QCOMPARE(link->openCount, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransport)
+#include "tst_transport.moc"
