@@ -95,9 +95,11 @@ void Delay(float sngSeconds)
         const float now = platform::secondsSinceMidnight();
         if (now < start)
             return; // the clock passed midnight: cut the wait short rather than wait a day
-        // Sleep on the event loop until the deadline (or midnight, whichever comes first);
-        // every event that arrives meanwhile is handled inside this wait.
-        const double remaining = std::min(static_cast<double>(due) - now, 86400.0 - now);
+        // Sleep on the event loop until the float clock reaches the deadline (or midnight,
+        // whichever comes first); every event that arrives meanwhile is handled inside this
+        // wait. The precise clock tells how long that is, so one sleep usually suffices.
+        const double precise = platform::preciseSecondsSinceMidnight();
+        const double remaining = std::min(static_cast<double>(due) - precise, 86400.0 - precise);
         const int ms = std::max(1, static_cast<int>(std::ceil(remaining * 1000.0)));
         QEventLoop loop;
         QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);

@@ -2,18 +2,31 @@
 #include "platform/Clock.h"
 
 #include <QElapsedTimer>
-#include <QTime>
+
+#include <chrono>
+#include <ctime>
 
 namespace platform {
 namespace {
-std::function<float()> g_midnightClock;
+std::function<double()> g_midnightClock;
+}
+
+double preciseSecondsSinceMidnight()
+{
+    if (g_midnightClock)
+        return g_midnightClock();
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t whole = system_clock::to_time_t(now);
+    std::tm local {};
+    localtime_r(&whole, &local);
+    const auto fraction = duration_cast<microseconds>(now - system_clock::from_time_t(whole)).count();
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(fraction) / 1e6;
 }
 
 float secondsSinceMidnight()
 {
-    if (g_midnightClock)
-        return g_midnightClock();
-    return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
+    return static_cast<float>(preciseSecondsSinceMidnight());
 }
 
 double monotonicSeconds()
@@ -26,6 +39,6 @@ double monotonicSeconds()
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
-void setMidnightClockForTesting(std::function<float()> clock) { g_midnightClock = std::move(clock); }
+void setMidnightClockForTesting(std::function<double()> clock) { g_midnightClock = std::move(clock); }
 
 } // namespace platform

@@ -9,11 +9,14 @@ namespace platform {
 // Seconds since local midnight, as a 32-bit float (late in the day its steps are a few ms).
 float secondsSinceMidnight();
 
+// The same clock at full precision (microseconds), for computing how long to sleep.
+double preciseSecondsSinceMidnight();
+
 // Seconds from an arbitrary fixed start; never goes backwards, never wraps.
 double monotonicSeconds();
 
 // Tests replace the midnight clock to walk it across midnight; an empty function restores
 // the real one.
-void setMidnightClockForTesting(std::function<float()> clock);
+void setMidnightClockForTesting(std::function<double()> clock);
 
 } // namespace platform

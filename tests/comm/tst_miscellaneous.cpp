@@ -163,8 +163,8 @@ private slots:
         QElapsedTimer since;
         since.start();
         platform::setMidnightClockForTesting([&since] {
-            const float t = 86399.9f + static_cast<float>(since.elapsed()) / 1000.0f;
-            return since.elapsed() < 50 ? t : static_cast<float>(since.elapsed()) / 1000.0f;
+            const double t = 86399.9 + static_cast<double>(since.elapsed()) / 1000.0;
+            return since.elapsed() < 50 ? t : static_cast<double>(since.elapsed()) / 1000.0;
         });
         QElapsedTimer elapsed;
         elapsed.start();
