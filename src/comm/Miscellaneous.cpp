@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/NumberText.h"
+#include "platform/ProgramEnding.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -90,6 +91,8 @@ void Delay(float sngSeconds)
     const float start = platform::secondsSinceMidnight();
     const float due = start + sngSeconds;
     for (;;) {
+        if (platform::programEnding())
+            return; // the window is going away: let the operation unwind without waiting
         if (platform::secondsSinceMidnight() >= due)
             return;
         const float now = platform::secondsSinceMidnight();
@@ -103,6 +106,8 @@ void Delay(float sngSeconds)
         const int ms = std::max(1, static_cast<int>(std::ceil(remaining * 1000.0)));
         QEventLoop loop;
         QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        QObject::connect(&platform::EndingNotifier::instance(), &platform::EndingNotifier::ending, &loop,
+                         &QEventLoop::quit);
         loop.exec();
     }
 }

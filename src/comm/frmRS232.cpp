@@ -5,6 +5,7 @@
 #include "comm/Miscellaneous.h"
 #include "comm/QtSerialLink.h"
 #include "platform/Dialogs.h"
+#include "platform/ProgramEnding.h"
 
 namespace {
 constexpr int kSync = 0xAA;
@@ -53,7 +54,8 @@ void frmRS232::SendRS232Block(int16_t iNumSendBytes, int16_t iNumReceiveBytes)
         buffer[1] = static_cast<char>(yFrameCommand);
     for (int i = 2; i < iNumSendBytes && i < 7; ++i)
         buffer[i] = static_cast<char>(yFrameData[static_cast<size_t>(i - 2)]);
-    if (bCommPortOK)
+    // Once the program is ending, an operation still unwinding must not drive the bus.
+    if (bCommPortOK && !platform::programEnding())
         m_link->write(buffer);
 }
 

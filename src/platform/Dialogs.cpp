@@ -1,5 +1,6 @@
 // Default message boxes over QMessageBox, and the switch that lets tests replace them.
 #include "platform/Dialogs.h"
+#include "platform/ProgramEnding.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -11,6 +12,9 @@ class QtDialogs final : public Dialogs {
 public:
     MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
     {
+        // An operation unwinding while the program ends has no one left to answer it.
+        if (programEnding())
+            return buttons == MsgButtons::OK ? MsgAnswer::OK : MsgAnswer::Cancel;
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title);
         box.setText(text);

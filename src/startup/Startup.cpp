@@ -1,0 +1,183 @@
+// The start-up sequence and the unload handler. Every statement of the load handler runs on
+// its own: one that fails (a setting that does not convert, a menu item that does not
+// exist) is skipped and the next one runs, so the window always comes up.
+#include "startup/Startup.h"
+
+#include "app/AppState.h"
+#include "app/Form2.h"
+#include "app/Settings.h"
+#include "app/WindowHelpers.h"
+#include "app/frmAbout.h"
+#include "comm/CommState.h"
+#include "comm/frmRS232.h"
+#include "eeprom/EepromState.h"
+#include "platform/Controls.h"
+#include "platform/Conversions.h"
+#include "platform/Twips.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+// Runs one statement of the load handler; a failure skips just that statement.
+template <class F>
+void step(F&& statement)
+{
+    try {
+        statement();
+    } catch (const std::exception&) {
+    }
+}
+
+QString readSetting(const char* section, const char* key, const char* defaultValue)
+{
+    return ReadIni(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromLatin1(defaultValue), sIniFile);
+}
+
+// The stored background colour as a colour value; a text that is not a number fails the
+// statement that applies it.
+uint32_t backColorValue(const QString& text) { return static_cast<uint32_t>(platform::toInt32(text)); }
+
+QAction* checkedAt(const std::array<QAction*, 3>& items, int index)
+{
+    if (index < 0 || index >= static_cast<int>(items.size()) || !items[static_cast<size_t>(index)])
+        throw platform::ConversionError("no such menu item");
+    return items[static_cast<size_t>(index)];
+}
+
+} // namespace
+
+void Main()
+{
+    frmAbout& splash = frmAbout::instance();
+    splash.show();
+    QCoreApplication::processEvents();
+    Form2& form = Form2::instance();
+    Form_Load();
+    form.show();
+}
+
+void Form_Load()
+{
+    Form2& f = Form2::instance();
+    f.onUnload = Form_Unload;
+
+    step([] { sIniFile = QStringLiteral("kr4470X.ini"); });
+    step([] { sngWriteDelay = writeDelayFromText(readSetting("system", "Write Delay", "0.07")); });
+    step([] { iCommPort = platform::toInt16(readSetting("System", "Comm Port", "1")); });
+    step([&f] {
+        if (frmRS232::instance().ValidateCommPort(iCommPort) == 0) {
+            bCommPortOK = true;
+            QAction* item = checkedAt(f.mnuOptionsCommportSelect, iCommPort);
+            item->setChecked(true);
+            item->setEnabled(false);
+        } else {
+            bCommPortOK = false;
+        }
+    });
+    // The constants grids and the customer-ID settings are applied here once the
+    // constants pages exist.
+    step([&f] { f.shpPage[0]->setBorderWidth(4); });
+    step([&f] {
+        f.move(0, 0);
+        f.resize(platform::twipsToPixels(12000), platform::twipsToPixels(9200));
+    });
+    step([&f] {
+        platform::setGeometryTwips(f.picFlash, 1680, 1320, 8535, 6015);
+        f.picFlash->hide();
+    });
+    step([] { bShowAutoProgMsg = true; });
+    step([&f] { f.vBackColor = readSetting("system", "Background Color", "15724527"); });
+
+    // Panel colours: the stored background colour for the frames and boxes, light yellow
+    // for the two working panels.
+    auto paint = [&f](QWidget* w) { step([&f, w] { platform::setBackColor(w, backColorValue(f.vBackColor)); }); };
+    for (auto* w : f.fraSystem)
+        paint(w);
+    for (auto* w : f.optTestMode)
+        paint(w);
+    for (auto* w : f.chkModuleEnab)
+        paint(w);
+    for (auto* w : f.fraTestFrames)
+        paint(w);
+    paint(f.lblStatus);
+    step([&f] { f.picSBS->setBackColor(0xC0FFFF); });
+    step([&f] { f.picFlash->setBackColor(0xC0FFFF); });
+    step([&f] { f.picPro->setBackColor(backColorValue(f.vBackColor)); });
+    step([&f] { f.picCalibration->setBackColor(backColorValue(f.vBackColor)); });
+    step([&f] { f.picTest->setBackColor(backColorValue(f.vBackColor)); });
+    step([&f] { f.picSystem->setBackColor(backColorValue(f.vBackColor)); });
+    for (QWidget* w : {static_cast<QWidget*>(f.chkLEDenab), static_cast<QWidget*>(f.chkSSE),
+                       static_cast<QWidget*>(f.chkVccEnab), static_cast<QWidget*>(f.chkIccEnab),
+                       static_cast<QWidget*>(f.ChkEngUnits[0]), static_cast<QWidget*>(f.ChkEngUnits[1]),
+                       static_cast<QWidget*>(f.chkUseAutoprogramming)})
+        paint(w);
+    for (auto* w : f.chkUseAsId)
+        paint(w);
+    step([&f] { f.shpCustID->setFillColor(backColorValue(f.vBackColor)); });
+    for (auto* w : f.Frame1)
+        paint(w);
+
+    step([] { bFlashIdle = true; });
+    step([&f] { f.tmrAutotest->stop(); });
+    // The serial link always hands over raw bytes; there is no text mode to switch off.
+    step([&f] {
+        f.mnuSpacer0->setVisible(false);
+        f.mnuLogIn->setVisible(false);
+        f.mnuClearResults->setVisible(false);
+        f.mnuChangePassword->setVisible(false);
+    });
+    step([] { iChgTrigMode = platform::toInt16(readSetting("AutoCycle", "ChgTrigMode", "0")); });
+    step([] { iDsgTrigMode = platform::toInt16(readSetting("AutoCycle", "DsgTrigMode", "0")); });
+    step([] { sngChgTrigCapacity = platform::toSingle(readSetting("AutoCycle", "ChgTrigCapacity", "6")); });
+    step([] { sngDsgTrigCapacity = platform::toSingle(readSetting("AutoCycle", "DsgTrigCapacity", "97")); });
+    step([] { sngChgTrigVoltage = platform::toSingle(readSetting("AutoCycle", "ChgTrigVoltage", "12600")); });
+    step([] { vLogRate = readSetting("Logging", "Log Rate", "10"); });
+    step([&f] { f.iNumSBSRegs = 21; });
+    step([&f] {
+        bEVMMfr = platform::toBoolean(readSetting("system", "EVM Mfr", "False"));
+        if (bEVMMfr)
+            f.cmdWriteAllFlash->hide();
+    });
+    // The register names, the log selections, the test grids and the auto-programming
+    // option are loaded here once those features exist.
+    step([] { sngRs = platform::toSingle(readSetting("System", "Rs", "0")); });
+    // The sense-resistor box and the units view follow Rs once the constants pages exist.
+    step([&f] {
+        platform::setGeometryTwips(f.picCalibration, 1680, 2490, 10415, 8500);
+        f.picCalibration->hide();
+        platform::setGeometryTwips(f.picPro, 1680, 2490, 10415, 8500);
+        f.picPro->hide();
+        platform::setGeometryTwips(f.picSBS, 1680, 1320, 8535, 6015);
+        f.picSBS->show();
+    });
+    step([&f] { f.pbRSOC->hide(); });
+    step([&f] {
+        f.mnuOptionsScanOnOff[0]->setChecked(false);
+        f.mnuOptionsScanOnOff[0]->setEnabled(true);
+        f.mnuOptionsScanOnOff[1]->setChecked(true);
+        f.mnuOptionsScanOnOff[1]->setEnabled(false);
+        f.mnuOptionsAutoCycleOnOff[0]->setChecked(true);
+        f.mnuOptionsAutoCycleOnOff[0]->setEnabled(false);
+        f.mnuOptionsAutoCycleOnOff[1]->setChecked(false);
+        f.mnuOptionsAutoCycleOnOff[1]->setEnabled(true);
+    });
+    step([&f] { CenterForm(f); });
+    step([] { frmAbout::unload(); });
+}
+
+void Form_Unload()
+{
+    // The fixture power-down (Pack+, Pack- and the GPIO line off) runs here once the
+    // production steps exist.
+}

@@ -1,0 +1,13 @@
+// Start-up and shut-down: Main shows the splash and the main window; the main window's
+// load handler brings every part of the program into its working state; the unload
+// handler runs when the window is closed.
+#pragma once
+
+// Shows the About box as splash, lets it paint, then loads and shows the main window.
+void Main();
+
+// The main window's load handler.
+void Form_Load();
+
+// The main window's unload handler.
+void Form_Unload();
