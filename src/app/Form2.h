@@ -186,6 +186,8 @@ public:
 
     // --- State ----------------------------------------------------------------------
     QString sPicVersion;
+    int16_t iSbsEditRow = 0;     // row of the test grid whose cell editor is armed
+    bool bSbsEditArmed = false;  // a press inside the edit window awaits its release
     QString vBackColor;       // "Background Color" setting, as text until applied
     int16_t iNumSBSRegs = 0;
 

@@ -196,8 +196,9 @@ void Form2::buildTestPanel(QWidget* client)
     lblFail = verdict(picSBS, QStringLiteral("FAIL"), 0x0000D0, 0xFFFFFF);
     lblCancel = verdict(picSBS, QStringLiteral("Cancel"), 0x00E0FF, 0x000000);
 
-    gSBS[0] = grid(picSBS, QStringLiteral("Test results"), 240, 1260, 3900, 1680);
-    gSBS[1] = grid(picSBS, QStringLiteral("Production data"), 4440, 1260, 3900, 1680);
+    // Sized to the cells the test grids get at start-up.
+    gSBS[0] = grid(picSBS, QStringLiteral("Test results"), 240, 1260, 3855, 1650);
+    gSBS[1] = grid(picSBS, QStringLiteral("Production data"), 4440, 1260, 3855, 1650);
 
     ChkEngUnits[1] = checkBox(picSBS, QStringLiteral("Display Engineering Units"), 240, 3120, 3000, 255);
 

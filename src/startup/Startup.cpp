@@ -11,9 +11,12 @@
 #include "comm/CommState.h"
 #include "comm/frmRS232.h"
 #include "eeprom/EepromState.h"
+#include "engineering/RegisterPanel.h"
+#include "engineering/SbsCellEditor.h"
 #include "platform/Controls.h"
 #include "platform/Conversions.h"
 #include "platform/Twips.h"
+#include "production/TestGrids.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -67,10 +70,18 @@ void Main()
     form.show();
 }
 
+void connectHandlers(Form2& f)
+{
+    f.onUnload = Form_Unload;
+    connectTestGridHandlers(f);
+    connectRegisterPanelHandlers(f);
+    connectSbsCellEditorHandlers(f);
+}
+
 void Form_Load()
 {
     Form2& f = Form2::instance();
-    f.onUnload = Form_Unload;
+    connectHandlers(f);
 
     step([] { sIniFile = QStringLiteral("kr4470X.ini"); });
     step([] { sngWriteDelay = writeDelayFromText(readSetting("system", "Write Delay", "0.07")); });
@@ -149,8 +160,12 @@ void Form_Load()
         if (bEVMMfr)
             f.cmdWriteAllFlash->hide();
     });
-    // The register names, the log selections, the test grids and the auto-programming
-    // option are loaded here once those features exist.
+    // The register names and the log selections are loaded here once the data log exists.
+    step([] { InitTestGrids(); });
+    step([&f] {
+        if (readSetting("System", "Use AutoProgramming", "False") == QLatin1String("True"))
+            f.chkUseAutoprogramming->setChecked(true);
+    });
     step([] { sngRs = platform::toSingle(readSetting("System", "Rs", "0")); });
     // The sense-resistor box and the units view follow Rs once the constants pages exist.
     step([&f] {

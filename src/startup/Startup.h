@@ -11,3 +11,8 @@ void Form_Load();
 
 // The main window's unload handler.
 void Form_Unload();
+
+class Form2;
+// Connects every feature's handlers to the main window's controls (the first thing the
+// load handler does).
+void connectHandlers(Form2& form);

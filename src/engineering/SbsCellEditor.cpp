@@ -1,0 +1,127 @@
+// Test-grid cell editor: Enter and Esc.
+#include "engineering/SbsCellEditor.h"
+
+#include "app/Form2.h"
+#include "app/SelectOnFocus.h"
+#include "comm/Communication.h"
+#include "comm/Miscellaneous.h"
+#include "eeprom/EepromState.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/NumberText.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int16_t kEnter = 13;
+constexpr int16_t kEscape = 27;
+constexpr double kCountScale = 3.05; // one AT_RATE count is 3.05 / Rs in engineering units
+
+const QString kBadInteger = QStringLiteral("Please enter a valid integer");
+
+// Writes the word to AT_RATE (&H02 low, &H03 high) and reads it back.
+uint32_t writeAtRate(int16_t high, int16_t low)
+{
+    Filo8Write(0x02, static_cast<uint8_t>(low));
+    Filo8Write(0x03, static_cast<uint8_t>(high));
+    uint8_t readHigh = 0;
+    uint8_t readLow = 0;
+    ReadFiloWordRetry(0x02, readHigh, readLow);
+    return readHigh * 256u + readLow;
+}
+
+void commitModeRegister(platform::FlexGrid* grid, const QString& text)
+{
+    int16_t high = 0;
+    int16_t low = 0;
+    if (ParseHexWord(text, high, low) != 0) {
+        platform::MsgBox(QStringLiteral("Please enter a valid hex word"));
+        return;
+    }
+    Filo8Write(0x01, static_cast<uint8_t>(low));
+    uint8_t value = 0;
+    Filo8Read(0x01, value);
+    grid->setText(QString::number(value, 16).toUpper());
+}
+
+void commitAtRate(platform::FlexGrid* grid, const QString& text)
+{
+    int16_t high = 0;
+    int16_t low = 0;
+    if (bUseEngUnits) {
+        const double rs = static_cast<double>(sngRs);
+        if (!(rs > 0)) {
+            // Without a sense resistor there is no engineering value to write or to show.
+            platform::MsgBox(QStringLiteral("Invalid Sense Resistor Value"));
+            return;
+        }
+        const double x = platform::leadingNumber(text) * rs / kCountScale;
+        if (ParseDecimalWord(platform::formatDouble(x), high, low) != 0) {
+            platform::MsgBox(kBadInteger);
+            return;
+        }
+        const uint32_t word = writeAtRate(high, low);
+        grid->setText(platform::formatNumber(word * kCountScale / rs, QStringLiteral("##0.00")));
+        return;
+    }
+    if (ParseDecimalWord(text, high, low) != 0) {
+        platform::MsgBox(kBadInteger);
+        return;
+    }
+    const uint32_t word = writeAtRate(high, low);
+    grid->setText(word <= 32767 ? QString::number(word) : QStringLiteral("-") + QString::number(65536 - word));
+}
+
+class EditorKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            txtSbsWrite_KeyPress(kEnter);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            txtSbsWrite_KeyPress(kEscape);
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void txtSbsWrite_KeyPress(int16_t KeyAscii)
+{
+    Form2& f = Form2::instance();
+    QLineEdit* editor = f.txtSbsWrite;
+    if (KeyAscii == kEscape) {
+        editor->hide();
+        return;
+    }
+    if (KeyAscii != kEnter)
+        return;
+    Delay(0.07f);
+    platform::FlexGrid* grid = f.gSBS[0];
+    grid->setRow(f.iSbsEditRow);
+    const QString text = editor->text();
+    grid->setText(text); // the cell shows what was typed even if it proves invalid
+    if (f.iSbsEditRow == 1)
+        commitModeRegister(grid, text);
+    else if (f.iSbsEditRow == 2)
+        commitAtRate(grid, text);
+    editor->hide();
+}
+
+void connectSbsCellEditorHandlers(Form2& f)
+{
+    f.txtSbsWrite->installEventFilter(new EditorKeys(f.txtSbsWrite));
+    selectAllOnFocus(f.txtSbsWrite); // typing replaces the cell's text
+}
