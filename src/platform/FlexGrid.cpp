@@ -12,6 +12,8 @@
 #include <QStyledItemDelegate>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -69,9 +71,25 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         m_grid->styleCell(option, index);
+        fitToCell(option);
     }
 
 private:
+    // Fonts here can run wider than the ones the grid sizes were chosen for: rather than cut
+    // a one-line text short, draw it just small enough to fit the cell.
+    static void fitToCell(QStyleOptionViewItem* option)
+    {
+        if (option->text.isEmpty() || option->text.contains(QLatin1Char('\n')))
+            return;
+        constexpr int kMargins = 10;
+        const int room = option->rect.width() - kMargins;
+        const int needed = QFontMetrics(option->font).horizontalAdvance(option->text);
+        if (room <= 0 || needed <= room)
+            return;
+        const double scale = std::max(0.7, static_cast<double>(room) / needed);
+        option->font.setPointSizeF(option->font.pointSizeF() * scale);
+    }
+
     FlexGrid* m_grid;
 };
 

@@ -12,6 +12,9 @@
 #include "comm/QtSerialLink.h"
 #include "platform/Controls.h"
 #include "platform/ProgramEnding.h"
+#include "platform/FlexGrid.h"
+#include "production/ProductionState.h"
+#include "production/ResultReporter.h"
 #include "startup/Startup.h"
 
 #include <QAction>
@@ -298,6 +301,25 @@ private slots:
         if (!out.isEmpty())
             QVERIFY(f.grab().save(out + "/main-window.png"));
         QCOMPARE(f.grab().size(), QSize(800, 600));
+    }
+
+    void snapshotAfterAPass()
+    {
+        start("/dev/kr4470x-no-such-port");
+        Form2& f = Form2::instance();
+        for (int row = 1; row <= 4; ++row)
+            f.gSBS[0]->setTextMatrix(row, 1, QStringLiteral("PASS"));
+        yFailCode = 1;
+        bModuleFailed = false;
+        bAbortTest = false;
+        ReportStepResult();
+        QVERIFY(!f.lblPass->isHidden());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QString out = qEnvironmentVariable("KR4470X_SCREENSHOT_DIR");
+        if (!out.isEmpty())
+            QVERIFY(f.grab().save(out + "/test-menu-pass.png"));
+        QCOMPARE(f.gSBS[1]->TextMatrix(4, 1), QStringLiteral("100%"));
     }
 };
 

@@ -1,0 +1,222 @@
+// The register panel and the test grid's cell editor against the board simulator over a
+// pseudo-terminal: entries refused before any bus traffic, a pair read, and the writes of
+// the cell editor with their read-backs.
+#include "ScriptedDialogs.h"
+#include "SimLink.h"
+#include "app/Form2.h"
+#include "comm/CommState.h"
+#include "eeprom/EepromState.h"
+#include "engineering/RegisterPanel.h"
+#include "engineering/SbsCellEditor.h"
+#include "platform/FlexGrid.h"
+#include "production/TestGrids.h"
+#include "startup/Startup.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestRegisterTools : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir iniDir;
+    std::unique_ptr<SimLink> sim;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+
+    // Opens the cell editor on row `row` of the test grid and types `text` into it.
+    void openEditor(int row, const QString& text)
+    {
+        Form2& f = Form2::instance();
+        f.gSBS[0]->setRow(row);
+        f.gSBS[0]->setCol(1);
+        gSBS_MouseDown(0, 1, 0, 1900, row == 1 ? 500 : 800);
+        gSBS_MouseUp(0, 1, 0, 1900, 500);
+        QVERIFY(!f.txtSbsWrite->isHidden());
+        f.txtSbsWrite->setText(text);
+    }
+    QString cell(int row) { return Form2::instance().gSBS[0]->TextMatrix(row, 1); }
+
+private slots:
+    void initTestCase() { qputenv("KR4470X_INI_DIR", iniDir.path().toLocal8Bit()); }
+
+    void init()
+    {
+        dialogs = std::make_unique<ScriptedDialogs>();
+        sim = std::make_unique<SimLink>();
+        QString error;
+        QVERIFY2(sim->open(&error), qPrintable(error));
+        sngWriteDelay = 0.02f;
+        Form2& f = Form2::instance();
+        connectHandlers(f);
+        InitTestGrids();
+        bUseEngUnits = false;
+        sngRs = 20.0f;
+        bFlashIdle = true;
+    }
+
+    void cleanup()
+    {
+        Form2::unload();
+        sim.reset();
+        dialogs.reset();
+    }
+
+    void refusedEntries_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("message");
+        const QString address = QStringLiteral("Please enter a valid hex address");
+        QTest::newRow("read -1") << "read" << "-1" << "" << address;
+        QTest::newRow("read G1") << "read" << "G1" << "" << address;
+        QTest::newRow("pair FF has no partner") << "pair" << "FF" << "" << address;
+        QTest::newRow("write bad address") << "write" << "-1" << "12" << address;
+        QTest::newRow("write empty data") << "write" << "08" << "" << "Please enter a valid hex data word";
+        QTest::newRow("write bad data") << "write" << "08" << "12G3" << "Please enter a valid hex data word";
+    }
+    void refusedEntries()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, address);
+        QFETCH(QString, data);
+        QFETCH(QString, message);
+        Form2& f = Form2::instance();
+        f.txtReadSMBusWordAdr->setText(address);
+        f.txtWriteSMBusWordAdr->setText(address);
+        f.txtWriteSMBusWordDat->setText(data);
+        f.txtReadSMBusWordHex->setText(QStringLiteral("old"));
+        sim->board().clearFrameLog();
+        if (button == "read")
+            cmdReadRegister_Click();
+        else if (button == "pair")
+            cmdReadRegisterPair_Click();
+        else
+            cmdWriteRegister_Click();
+        QCOMPARE(dialogs->texts(), QStringList {message});
+        QVERIFY(sim->board().frameLog().isEmpty());
+        QCOMPARE(f.txtReadSMBusWordHex->text(), QStringLiteral("old"));
+    }
+
+    void readsAndWrites()
+    {
+        Form2& f = Form2::instance();
+        sim->board().setCellVoltage(3700);
+        f.txtReadSMBusWordAdr->setText(QStringLiteral("08"));
+        cmdReadRegisterPair_Click();
+        QCOMPARE(f.txtReadSMBusWordHex->text(), QStringLiteral("0E74"));
+        QCOMPARE(f.txtReadSMBusWordDec->text(), QStringLiteral("3700"));
+        cmdReadRegister_Click();
+        QCOMPARE(f.txtReadSMBusWordHex->text(), QStringLiteral("0074"));
+        QCOMPARE(f.txtReadSMBusWordDec->text(), QStringLiteral("116"));
+        // Only the low byte of a longer entry is written.
+        f.txtWriteSMBusWordAdr->setText(QStringLiteral("02"));
+        f.txtWriteSMBusWordDat->setText(QStringLiteral("1F4"));
+        cmdWriteRegister_Click();
+        QCOMPARE(int(sim->board().peek(0x02)), 0xF4);
+        QVERIFY(dialogs->shown.isEmpty());
+    }
+
+    void cellEditorRowOneWritesTheModeRegister()
+    {
+        openEditor(1, QStringLiteral("1F4"));
+        txtSbsWrite_KeyPress(13);
+        QCOMPARE(int(sim->board().peek(0x01)), 0xF4);
+        QCOMPARE(cell(1), QStringLiteral("F4"));
+        QVERIFY(Form2::instance().txtSbsWrite->isHidden());
+    }
+
+    void cellEditorRowOneRefusesBadHex()
+    {
+        const uint8_t before = sim->board().peek(0x01);
+        openEditor(1, QStringLiteral("ZZ"));
+        sim->board().clearFrameLog();
+        txtSbsWrite_KeyPress(13);
+        QCOMPARE(dialogs->texts(), QStringList {"Please enter a valid hex word"});
+        QVERIFY(sim->board().frameLog().isEmpty());
+        QCOMPARE(sim->board().peek(0x01), before);
+        QCOMPARE(cell(1), QStringLiteral("ZZ")); // the cell keeps what was typed
+        QVERIFY(Form2::instance().txtSbsWrite->isHidden());
+    }
+
+    void cellEditorRowTwo_data()
+    {
+        QTest::addColumn<bool>("engineering");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("low");
+        QTest::addColumn<int>("high");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("raw FFFF") << false << "65535" << 0xFF << 0xFF << "-1";
+        QTest::newRow("raw 8000") << false << "32768" << 0x00 << 0x80 << "-32768";
+        QTest::newRow("raw 7FFF") << false << "32767" << 0xFF << 0x7F << "32767";
+        QTest::newRow("raw half to even") << false << "2.5" << 0x02 << 0x00 << "2";
+        QTest::newRow("engineering 100 at 20 mOhm") << true << "100" << 0x90 << 0x02 << "100.04";
+        QTest::newRow("engineering 0") << true << "0" << 0x00 << 0x00 << "0.00";
+    }
+    void cellEditorRowTwo()
+    {
+        QFETCH(bool, engineering);
+        QFETCH(QString, entry);
+        QFETCH(int, low);
+        QFETCH(int, high);
+        QFETCH(QString, shown);
+        bUseEngUnits = engineering;
+        openEditor(2, entry);
+        txtSbsWrite_KeyPress(13);
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(int(sim->board().peek(0x02)), low);
+        QCOMPARE(int(sim->board().peek(0x03)), high);
+        QCOMPARE(cell(2), shown);
+    }
+
+    void cellEditorRowTwoRefusals_data()
+    {
+        QTest::addColumn<bool>("engineering");
+        QTest::addColumn<float>("rs");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("raw too big") << false << 20.0f << "65536" << "Please enter a valid integer";
+        QTest::newRow("raw letters") << false << 20.0f << "12x" << "Please enter a valid integer";
+        QTest::newRow("engineering too big") << true << 20.0f << "10000" << "Please enter a valid integer";
+        QTest::newRow("engineering without Rs") << true << 0.0f << "100" << "Invalid Sense Resistor Value";
+    }
+    void cellEditorRowTwoRefusals()
+    {
+        QFETCH(bool, engineering);
+        QFETCH(float, rs);
+        QFETCH(QString, entry);
+        QFETCH(QString, message);
+        bUseEngUnits = engineering;
+        sngRs = rs;
+        openEditor(2, entry);
+        sim->board().clearFrameLog();
+        txtSbsWrite_KeyPress(13);
+        QCOMPARE(dialogs->texts(), QStringList {message});
+        QVERIFY(sim->board().frameLog().isEmpty());
+        QVERIFY(Form2::instance().txtSbsWrite->isHidden());
+    }
+
+    void escapeLeavesTheCell()
+    {
+        Form2& f = Form2::instance();
+        f.gSBS[0]->setTextMatrix(2, 1, QStringLiteral("PASS"));
+        openEditor(2, QStringLiteral("123"));
+        sim->board().clearFrameLog();
+        QTest::keyClick(f.txtSbsWrite, Qt::Key_Escape);
+        QVERIFY(f.txtSbsWrite->isHidden());
+        QCOMPARE(cell(2), QStringLiteral("PASS"));
+        QVERIFY(sim->board().frameLog().isEmpty());
+    }
+
+    void enterKeyCommits()
+    {
+        Form2& f = Form2::instance();
+        openEditor(1, QStringLiteral("20"));
+        QTest::keyClick(f.txtSbsWrite, Qt::Key_Enter);
+        QCOMPARE(int(sim->board().peek(0x01)), 0x20);
+        QCOMPARE(cell(1), QStringLiteral("20"));
+    }
+};
+
+QTEST_MAIN(TestRegisterTools)
+#include "tst_registertools.moc"
