@@ -188,6 +188,9 @@ public:
     QString sPicVersion;
     int16_t iSbsEditRow = 0;     // row of the test grid whose cell editor is armed
     bool bSbsEditArmed = false;  // a press inside the edit window awaits its release
+    // Element i (customer-ID box 0 or 1) is 1 from a mouse press on the unchecked box until
+    // the click that follows, so only a mouse click warns about the pack configuration.
+    std::array<int16_t, 2> bCustIdClicked {};
     QString vBackColor;       // "Background Color" setting, as text until applied
     int16_t iNumSBSRegs = 0;
 

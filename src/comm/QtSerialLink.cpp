@@ -95,8 +95,12 @@ bool QtSerialLink::isOpen() const { return m_port->isOpen(); }
 
 void QtSerialLink::write(const QByteArray& bytes)
 {
-    if (m_port->isOpen())
-        m_port->write(bytes);
+    if (!m_port->isOpen())
+        return;
+    m_port->write(bytes);
+    // Hand the frame to the driver now, as the serial control did, so the reply wait that
+    // follows starts with the frame on its way (flush does not wait for anything).
+    m_port->flush();
 }
 
 qint64 QtSerialLink::bytesAvailable() const { return m_port->isOpen() ? m_port->bytesAvailable() : 0; }

@@ -10,11 +10,14 @@
 #include "app/frmAbout.h"
 #include "comm/CommState.h"
 #include "comm/frmRS232.h"
+#include "eeprom/AutoProgramPrompts.h"
 #include "eeprom/EepromState.h"
+#include "eeprom/FlashGrids.h"
 #include "engineering/RegisterPanel.h"
 #include "engineering/SbsCellEditor.h"
 #include "platform/Controls.h"
 #include "platform/Conversions.h"
+#include "platform/NumberText.h"
 #include "platform/Twips.h"
 #include "production/TestGrids.h"
 
@@ -23,6 +26,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -74,6 +78,8 @@ void connectHandlers(Form2& f)
 {
     f.onUnload = Form_Unload;
     connectTestGridHandlers(f);
+    connectFlashGridHandlers(f);
+    connectAutoProgramHandlers(f);
     connectRegisterPanelHandlers(f);
     connectSbsCellEditorHandlers(f);
 }
@@ -96,8 +102,18 @@ void Form_Load()
             bCommPortOK = false;
         }
     });
-    // The constants grids and the customer-ID settings are applied here once the
-    // constants pages exist.
+    step([] { InitFlashGrids(0); });
+    // All three settings are read before any box changes: each box's handler rewrites all
+    // three keys from the boxes as they are at that moment.
+    step([&f] {
+        const QString use[3] = {readSetting("System", "Use CustID1", "False"),
+                                readSetting("System", "Use CustID2", "False"),
+                                readSetting("System", "Use CustID3", "False")};
+        for (size_t i = 0; i < 3; ++i) {
+            if (use[i] == QLatin1String("True"))
+                step([&f, i] { f.chkUseAsId[i]->setChecked(true); });
+        }
+    });
     step([&f] { f.shpPage[0]->setBorderWidth(4); });
     step([&f] {
         f.move(0, 0);
@@ -167,7 +183,20 @@ void Form_Load()
             f.chkUseAutoprogramming->setChecked(true);
     });
     step([] { sngRs = platform::toSingle(readSetting("System", "Rs", "0")); });
-    // The sense-resistor box and the units view follow Rs once the constants pages exist.
+    // The units view is applied only with a valid sense resistor; each statement of it is
+    // skipped on its own when it fails.
+    step([&f] {
+        if (!(sngRs > 0))
+            return;
+        step([&f] { f.txtRs->setText(platform::formatNumber(sngRs, QStringLiteral("##0.00"))); });
+        QString useEngUnits;
+        step([&useEngUnits] { useEngUnits = readSetting("System", "Use Eng Units", "False"); });
+        const bool on = useEngUnits == QLatin1String("True");
+        step([on] { bUseEngUnits = on; });
+        step([on] { AdjustUnitsColumn(on); });
+        step([&f, on] { f.ChkEngUnits[0]->setChecked(on); });
+        step([&f, on] { f.ChkEngUnits[1]->setChecked(on); });
+    });
     step([&f] {
         platform::setGeometryTwips(f.picCalibration, 1680, 2490, 10415, 8500);
         f.picCalibration->hide();

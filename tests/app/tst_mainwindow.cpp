@@ -101,7 +101,7 @@ private slots:
         QVERIFY(!bEVMMfr);
         QVERIFY(!Form2::instance().cmdWriteAllFlash->isHidden());
         const QString expected = QStringLiteral(
-            "[system]\r\nWrite Delay=0.07\r\nComm Port=1\r\nBackground Color=15724527\r\nEVM Mfr=False\r\nUse AutoProgramming=False\r\nRs=0\r\n"
+            "[system]\r\nWrite Delay=0.07\r\nComm Port=1\r\nUse CustID1=False\r\nUse CustID2=False\r\nUse CustID3=False\r\nBackground Color=15724527\r\nEVM Mfr=False\r\nUse AutoProgramming=False\r\nRs=0\r\n"
             "[AutoCycle]\r\nChgTrigMode=0\r\nDsgTrigMode=0\r\nChgTrigCapacity=6\r\nDsgTrigCapacity=97\r\nChgTrigVoltage=12600\r\n"
             "[Logging]\r\nLog Rate=10\r\n");
         QCOMPARE(fileText(iniDir.filePath("kr4470X.ini")), expected);

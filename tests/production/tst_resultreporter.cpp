@@ -344,6 +344,11 @@ private slots:
                                                     << "" << full;
         QTest::newRow("255 BAT failures") << QList<int> {0, 255, 0, 255, 0, 0, 0, 0} << 300 << 10 << true << "FAIL"
                                           << full;
+        // A full kind counter refuses the module even while the totals have room.
+        QTest::newRow("code-1 counter full alone") << QList<int> {10, 0, 255, 0, 0, 0, 0, 100} << 300 << 1 << false
+                                                   << "" << full;
+        QTest::newRow("BAT counter full alone") << QList<int> {10, 5, 10, 255, 0, 0, 0, 67} << 300 << 10 << true
+                                                << "FAIL" << full;
         QTest::newRow("255 failures, EE failure") << QList<int> {0, 255, 0, 100, 100, 0, 55, 0} << 300 << 30 << true
                                                   << "FAIL (EE Verify)" << full;
         QTest::newRow("sum 255, pass") << QList<int> {200, 55, 200, 55, 0, 0, 0, 78} << 300 << 1 << false << ""
@@ -417,6 +422,22 @@ private slots:
         QCOMPARE(int(gStats.yYield), yield);
         QCOMPARE(gStats.lSerialNumber, 256);
         QCOMPARE(shownLabels(), moduleFailed ? QStringLiteral("fail") : QStringLiteral("pass"));
+    }
+
+    // Modules that would not be counted anyway get their usual report and no message.
+    void uncountedModulesAtTheLimits()
+    {
+        gStats.yTotalPass = 255;
+        gStats.yModPass = 255;
+        gStats.lSerialNumber = kSerialMax;
+        report(0);
+        report(10, true, true);
+        report(200);
+        QCOMPARE(dataColumn(Form2::instance().gSBS[0]),
+                 (QStringList {"Communication", "", "Bad Hex Entry", "in Config File"}));
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(gStats.yTotalPass, uint8_t(255));
+        QCOMPARE(gStats.lSerialNumber, kSerialMax);
     }
 
     void serialNumberReachesItsLimit()

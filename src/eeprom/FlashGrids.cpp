@@ -1,0 +1,383 @@
+// The constants grids and views: the builder of the three grids, the engineering/native view
+// switch with the two "Display Engineering Units" boxes, the hex image, and the customer-ID
+// boxes with their relabelling and pack-configuration warnings.
+#include "eeprom/FlashGrids.h"
+
+#include "app/AppState.h"
+#include "app/Form2.h"
+#include "app/Settings.h"
+#include "comm/Miscellaneous.h"
+#include "eeprom/EepromState.h"
+#include "eeprom/FlashRows.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+#include <algorithm>
+#include <array>
+
+using platform::FlexAlign;
+using platform::FlexGrid;
+using platform::vbColor;
+
+namespace {
+
+constexpr uint32_t kLabelBack = 0xF0F0F0; // name and unit cells, hex data cells
+constexpr uint32_t kValueBack = 0xFFFFFF;
+constexpr uint32_t kBlankedBack = 0x000001; // the idle half of a byte used as customer ID
+
+struct NameUnit {
+    const char* name;
+    const char* unit;
+};
+
+// Texts are UTF-8 ("°C").
+constexpr std::array<NameUnit, 13> kEngineeringRows {{
+    {"Initial LMD", "mAh"},
+    {"EDVF Threshold", "mV"},
+    {"EDV1 Threshold", "mV"},
+    {"Initial Standby Load", "mA"},
+    {"Digital Filter Threshold", "uV"},
+    {"Self Discharge Rate (y)", "%/day"},
+    {"Taper Current", "mA"},
+    {"Pack Configuration", "hex"},
+    {"Customer ID#3", "mA"},
+    {"Dsg Rate Comp Gain", "%/C-rate"},
+    {"Dsg Rate Comp Thresh", "mAh Code (0~3)"},
+    {"Temperature Comp Gain", "%LMD/°C"},
+    {"Temperature Comp Offset", "°C"},
+}};
+
+constexpr std::array<NameUnit, 10> kNativeRows {{
+    {"Initial LMD", "768.0uVh"},
+    {"EDVF Threshold", ""},
+    {"EDV1 Threshold", ""},
+    {"Initial Standby Load", "6.0uV"},
+    {"Digital Filter / Self Dsg", "hex"},
+    {"Taper Current", "192.0uV"},
+    {"Pack Configuration", "hex"},
+    {"Customer ID#3", "hex"},
+    {"Discharge Rate Comp", "hex"},
+    {"Temperature Comp", "hex"},
+}};
+
+struct GridShape {
+    std::array<const char*, 4> headers;
+    std::array<int, 4> widths;
+    int cols;
+    int headerHeight;
+    int bodyHeight;
+};
+
+constexpr GridShape kEngineeringShape {{"Name", "Value", "Unit", nullptr}, {2000, 900, 1150, 0}, 3, 390, 280};
+constexpr GridShape kNativeShape {{"Name", "Value", "LSB Value", nullptr}, {2000, 800, 1350, 0}, 3, 495, 355};
+constexpr GridShape kHexShape {{"Addr", "Data", "Addr", "Data"}, {800, 800, 800, 800}, 4, 390, 270};
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString trueFalse(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+void setCellFormat(FlexGrid* g, int r, int c, FlexAlign align, const QColor* back)
+{
+    g->setRow(r);
+    g->setCol(c);
+    g->setCellAlignment(align);
+    if (back)
+        g->setCellBackColor(*back);
+}
+
+// Hides the grid while it is built and gives it its size and header row height.
+void buildHeader(FlexGrid* g, const GridShape& shape, int rows)
+{
+    g->hide();
+    g->setCols(shape.cols);
+    g->setRows(rows);
+    g->setRowHeight(0, shape.headerHeight);
+}
+
+void writeHeaderCells(FlexGrid* g, const GridShape& shape)
+{
+    g->setRow(0);
+    for (int c = 0; c < shape.cols; ++c) {
+        g->setCol(c);
+        g->setText(text(shape.headers[static_cast<size_t>(c)]));
+        g->setColWidth(c, shape.widths[static_cast<size_t>(c)]);
+        g->setCellAlignment(FlexAlign::CenterCenter);
+        g->setCellFontSize(10);
+    }
+}
+
+// The grid's widget takes exactly the size of its cells, so no empty area shows beside or
+// below them (the grid draws no frame).
+void fitToCells(FlexGrid* g)
+{
+    int width = 0;
+    for (int c = 0; c < g->Cols(); ++c)
+        width += g->ColWidth(c);
+    int height = 0;
+    for (int r = 0; r < g->Rows(); ++r)
+        height += g->RowHeight(r);
+    platform::setGeometryTwips(g, platform::leftTwips(g), platform::topTwips(g), width, height);
+}
+
+template <size_t N>
+void buildConstantsGrid(FlexGrid* g, const GridShape& shape, const std::array<NameUnit, N>& rows)
+{
+    const int rowCount = static_cast<int>(N) + 1;
+    buildHeader(g, shape, rowCount);
+    for (int r = 1; r < rowCount; ++r)
+        g->setTextMatrix(r, 1, QString());
+    writeHeaderCells(g, shape);
+    const QColor labelBack = vbColor(kLabelBack);
+    for (int r = 1; r < rowCount; ++r) {
+        g->setRowHeight(r, shape.bodyHeight);
+        setCellFormat(g, r, 0, FlexAlign::LeftCenter, &labelBack);
+        setCellFormat(g, r, 1, FlexAlign::LeftCenter, nullptr);
+        setCellFormat(g, r, 2, FlexAlign::CenterCenter, &labelBack);
+    }
+    for (int r = 1; r < rowCount; ++r) {
+        g->setTextMatrix(r, 0, text(rows[static_cast<size_t>(r - 1)].name));
+        g->setTextMatrix(r, 2, text(rows[static_cast<size_t>(r - 1)].unit));
+    }
+    g->setCol(0);
+    fitToCells(g);
+    g->show();
+}
+
+void buildHexGrid(FlexGrid* g)
+{
+    constexpr int rowCount = 6;
+    buildHeader(g, kHexShape, rowCount);
+    writeHeaderCells(g, kHexShape);
+    const QColor addressBack = QApplication::palette().color(QPalette::HighlightedText);
+    const QColor dataBack = vbColor(kLabelBack);
+    for (int r = 1; r < rowCount; ++r) {
+        g->setRowHeight(r, kHexShape.bodyHeight);
+        for (int c = 0; c < kHexShape.cols; ++c)
+            setCellFormat(g, r, c, FlexAlign::CenterCenter, c % 2 == 0 ? &addressBack : &dataBack);
+    }
+    for (int r = 1; r < rowCount; ++r) {
+        g->setTextMatrix(r, 0, QStringLiteral("0x") + Hex2(0x76 + r - 1));
+        g->setTextMatrix(r, 2, QStringLiteral("0x") + Hex2(0x7B + r - 1));
+    }
+    fitToCells(g);
+    g->show();
+}
+
+// Top positions (twips) of the controls that move with the view: engineering, native.
+struct ViewTops {
+    double engineering;
+    double native;
+};
+constexpr ViewTops kImage2Top[2] = {{2550, 2880}, {2760, 3120}};
+constexpr ViewTops kBitBoxTop {2640, 3600};
+constexpr ViewTops kUseAsIdTop[3] = {{3830, 4080}, {3240, 3720}, {2970, 3360}};
+constexpr ViewTops kCheckIdTop {2320, 2760};
+constexpr ViewTops kCustIdFrameTop {2160, 2640};
+constexpr ViewTops kCustIdFrameHeight {2280, 1815};
+// The charge-termination label sits 600 twips under the bit boxes in the engineering view.
+// In the native view the boxes move down to its place, and neither side of them has room
+// for it (markers and grid to the left, the customer-ID frame to the right), so it goes
+// just under them, clear of the buttons below.
+constexpr ViewTops kChgTermTop {3240, 3960};
+
+double pick(const ViewTops& t, bool engineering) { return engineering ? t.engineering : t.native; }
+
+// Relabels one row of the engineering view that is blanked while its byte is a customer ID.
+void setIdleHalfRow(FlexGrid* g, int r, bool blanked, const char* name, const char* unit)
+{
+    g->setTextMatrix(r, 0, blanked ? QString() : text(name));
+    g->setTextMatrix(r, 2, blanked ? QString() : text(unit));
+    const std::array<uint32_t, 3> backs = blanked ? std::array<uint32_t, 3> {kBlankedBack, kBlankedBack, kBlankedBack}
+                                                  : std::array<uint32_t, 3> {kLabelBack, kValueBack, kLabelBack};
+    for (int c = 0; c < 3; ++c) {
+        g->setRow(r);
+        g->setCol(c);
+        g->setCellBackColor(vbColor(backs[static_cast<size_t>(c)]));
+    }
+}
+
+void setNameUnit(FlexGrid* g, int r, const char* name, const char* unit)
+{
+    g->setTextMatrix(r, 0, text(name));
+    g->setTextMatrix(r, 2, text(unit));
+}
+
+// Runs chkUseAsId_MouseDown on a mouse press, before the box toggles on the release. A
+// double click's second press toggles the box too, so it counts as a press.
+class UseAsIdPressFilter : public QObject {
+public:
+    UseAsIdPressFilter(int16_t index, QObject* parent)
+        : QObject(parent)
+        , m_index(index)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            chkUseAsId_MouseDown(m_index);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int16_t m_index;
+};
+
+} // namespace
+
+void InitFlashGrids(int16_t)
+{
+    Form2& f = Form2::instance();
+    buildConstantsGrid(f.gFlash[0], kEngineeringShape, kEngineeringRows);
+    buildConstantsGrid(f.gFlash[2], kNativeShape, kNativeRows);
+    buildHexGrid(f.gFlash[1]);
+}
+
+void AdjustUnitsColumn(bool bMode)
+{
+    Delay(0.2f);
+    Form2& f = Form2::instance();
+    bUseEngUnits = bMode;
+    WriteProfileString(QStringLiteral("System"), QStringLiteral("Use Eng Units"), trueFalse(bMode), sIniFile);
+    if (bMode) {
+        f.gFlash[0]->show();
+        f.gFlash[2]->hide();
+        f.txtFlashWrite[2]->hide();
+    } else {
+        f.gFlash[2]->show();
+        f.gFlash[0]->hide();
+        f.txtFlashWrite[0]->hide();
+    }
+    using platform::setTopTwips;
+    for (size_t i = 0; i < 2; ++i)
+        setTopTwips(f.Image2[i], pick(kImage2Top[i], bMode));
+    setTopTwips(f.lblChgTermVltg, pick(kChgTermTop, bMode));
+    for (size_t i = 16; i <= 23; ++i)
+        setTopTwips(f.txtBitBold[i], pick(kBitBoxTop, bMode));
+    for (size_t i = 0; i < 3; ++i)
+        setTopTwips(f.chkUseAsId[i], pick(kUseAsIdTop[i], bMode));
+    setTopTwips(f.lblCheckID, pick(kCheckIdTop, bMode));
+    platform::setGeometryTwips(f.shpCustID, platform::leftTwips(f.shpCustID), pick(kCustIdFrameTop, bMode),
+                               platform::widthTwips(f.shpCustID), pick(kCustIdFrameHeight, bMode));
+}
+
+void ChkEngUnits_Click(int16_t Index)
+{
+    Form2& f = Form2::instance();
+    // Setting the other box runs this handler for it once; the second round finds both
+    // boxes equal, so no further change (and no further signal) follows.
+    if (Index == 1)
+        f.ChkEngUnits[0]->setChecked(f.ChkEngUnits[1]->isChecked());
+    else if (Index == 0)
+        f.ChkEngUnits[1]->setChecked(f.ChkEngUnits[0]->isChecked());
+    if (!f.ChkEngUnits[0]->isChecked()) {
+        AdjustUnitsColumn(false);
+        f.lblUnit->setText(QStringLiteral("3uVh"));
+    } else {
+        AdjustUnitsColumn(true);
+        f.lblUnit->setText(QStringLiteral("mAh"));
+    }
+}
+
+void ShowEEImage()
+{
+    FlexGrid* g = Form2::instance().gFlash[1];
+    g->setCol(1);
+    for (int r = 1; r <= 5; ++r) {
+        g->setRow(r);
+        g->setText(Hex2(yEEShadow[static_cast<size_t>(r - 1)]));
+    }
+    g->setCol(3);
+    for (int r = 1; r <= 5; ++r) {
+        g->setRow(r);
+        g->setText(Hex2(yEEShadow[static_cast<size_t>(r + 4)]));
+    }
+}
+
+void chkUseAsId_MouseDown(int16_t Index)
+{
+    if (Index != 0 && Index != 1)
+        return;
+    Form2& f = Form2::instance();
+    const auto i = static_cast<size_t>(Index);
+    if (!f.chkUseAsId[i]->isChecked())
+        f.bCustIdClicked[i] = 1;
+}
+
+void chkUseAsId_Click(int16_t Index)
+{
+    Form2& f = Form2::instance();
+    const bool id1 = f.chkUseAsId[0]->isChecked();
+    const bool id2 = f.chkUseAsId[1]->isChecked();
+    const bool id3 = f.chkUseAsId[2]->isChecked();
+    const QString system = QStringLiteral("System");
+    WriteProfileString(system, QStringLiteral("Use CustID3"), trueFalse(id3), sIniFile);
+    WriteProfileString(system, QStringLiteral("Use CustID2"), trueFalse(id2), sIniFile);
+    WriteProfileString(system, QStringLiteral("Use CustID1"), trueFalse(id1), sIniFile);
+
+    QString packConfig;
+    ReadWriteFlashConstant(kHexByte, 0x7C, packConfig, false, true);
+    const int16_t p = std::max<int16_t>(HexToByte(packConfig), 0);
+    if ((p & 0x02) == 0 && f.bCustIdClicked[1] == 1)
+        platform::MsgBox(QStringLiteral("Must set pkcfg[1]=1"));
+    if ((p & 0x01) == 0 && f.bCustIdClicked[0] == 1)
+        platform::MsgBox(QStringLiteral("Must set pkcfg[0]=1"));
+    if (Index == 0 || Index == 1)
+        f.bCustIdClicked[static_cast<size_t>(Index)] = 0;
+
+    // The gauge read and the messages let other events run, so the boxes are read again.
+    const bool use1 = f.chkUseAsId[0]->isChecked();
+    const bool use2 = f.chkUseAsId[1]->isChecked();
+    const bool use3 = f.chkUseAsId[2]->isChecked();
+
+    FlexGrid* eng = f.gFlash[0];
+    // Colouring needs the current cell; the row conversions and the cell editor rely on it,
+    // so it is put back afterwards.
+    const int row = eng->Row();
+    const int col = eng->Col();
+    if (use3)
+        setNameUnit(eng, 9, "Customer ID #3", "hex");
+    else
+        setNameUnit(eng, 9, "Initial Max Load", "mA");
+    if (use2)
+        setNameUnit(eng, 10, "Customer ID #2", "hex");
+    else
+        setNameUnit(eng, 10, "Dsg Rate Comp Gain", "%/C-rate");
+    setIdleHalfRow(eng, 11, use2, "Dsg Rate Comp Thresh", "mAh Code (0~3)");
+    if (use1)
+        setNameUnit(eng, 12, "Customer ID #1", "hex");
+    else
+        setNameUnit(eng, 12, "Temperature Comp Gain", "%LMD/°C");
+    setIdleHalfRow(eng, 13, use1, "Temperature Comp Offset", "°C");
+    eng->setRow(row);
+    eng->setCol(col);
+
+    FlexGrid* native = f.gFlash[2];
+    if (use3)
+        setNameUnit(native, 8, "Customer ID #3", "hex");
+    else
+        setNameUnit(native, 8, "Initial Max Load", "390.4uV/Rs");
+    native->setTextMatrix(9, 0, use2 ? QStringLiteral("Customer ID #2") : QStringLiteral("Discharge Rate Comp"));
+    native->setTextMatrix(10, 0, use1 ? QStringLiteral("Customer ID #1") : QStringLiteral("Temperature Comp"));
+}
+
+void connectFlashGridHandlers(Form2& f)
+{
+    for (int i = 0; i < 2; ++i)
+        QObject::connect(f.ChkEngUnits[static_cast<size_t>(i)], &QCheckBox::stateChanged, &f,
+                         [i] { ChkEngUnits_Click(static_cast<int16_t>(i)); });
+    for (int i = 0; i < 3; ++i) {
+        QCheckBox* box = f.chkUseAsId[static_cast<size_t>(i)];
+        box->installEventFilter(new UseAsIdPressFilter(static_cast<int16_t>(i), box));
+        QObject::connect(box, &QCheckBox::stateChanged, &f, [i] { chkUseAsId_Click(static_cast<int16_t>(i)); });
+    }
+}

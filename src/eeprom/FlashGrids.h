@@ -1,0 +1,34 @@
+// The constants grids of the "Load EEPROM" panel: building the engineering view, the native
+// view and the hex image, switching between the two views, filling the hex image from the
+// EEPROM image, and the customer-ID boxes that relabel rows and guard the pack configuration.
+#pragma once
+
+#include <cstdint>
+
+class Form2;
+
+// Builds gFlash(0) (engineering view), gFlash(2) (native view) and gFlash(1) (hex image),
+// each sized to its cells; all three are visible afterwards. The argument is not used.
+void InitFlashGrids(int16_t iUnused);
+
+// True shows the engineering view, False the native view; stores the choice as
+// "Use Eng Units" and moves the pack-configuration and customer-ID controls to the view's
+// places. Waits 0.2 s first.
+void AdjustUnitsColumn(bool bMode);
+
+// Keeps both "Display Engineering Units" boxes in the same state and applies it.
+void ChkEngUnits_Click(int16_t Index);
+
+// Copies the EEPROM image yEEShadow into the data columns of gFlash(1) as two hex digits.
+void ShowEEImage();
+
+// A mouse press on chkUseAsId(0) or (1) while unchecked: the click that follows warns when
+// the pack configuration does not allow the byte to be a customer ID.
+void chkUseAsId_MouseDown(int16_t Index);
+
+// Any state change of chkUseAsId(Index): stores the three choices, reads the pack
+// configuration, warns after a mouse click when needed, and relabels both views.
+void chkUseAsId_Click(int16_t Index);
+
+// Connects the handlers above to the main window's controls.
+void connectFlashGridHandlers(Form2& f);
