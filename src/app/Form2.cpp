@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -48,6 +49,11 @@ protected:
         painter.drawPixmap(0, 0, m_picture);
     }
     void mouseMoveEvent(QMouseEvent*) override { m_form->Form_MouseMove(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            emit m_form->Click();
+    }
 
 private:
     QPixmap m_picture;

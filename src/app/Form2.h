@@ -48,6 +48,11 @@ public:
     // Runs when the window closes, before the program ends (set by start-up).
     std::function<void()> onUnload;
 
+signals:
+    // A click on the window's own background.
+    void Click();
+
+public:
     // Tests replace what ends the process (the event loop's exit) with their own.
     static void setQuitForTesting(std::function<void()> quit);
 
@@ -191,6 +196,8 @@ public:
     // Element i (customer-ID box 0 or 1) is 1 from a mouse press on the unchecked box until
     // the click that follows, so only a mouse click warns about the pack configuration.
     std::array<int16_t, 2> bCustIdClicked {};
+    bool bEditArmed = false; // a press right of 1680 twips armed the constants cell editor
+    int16_t iEditGrid = 0;   // grid of the last editor click (0 or 2)
     QString vBackColor;       // "Background Color" setting, as text until applied
     int16_t iNumSBSRegs = 0;
 

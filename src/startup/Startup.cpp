@@ -11,6 +11,7 @@
 #include "comm/CommState.h"
 #include "comm/frmRS232.h"
 #include "eeprom/AutoProgramPrompts.h"
+#include "eeprom/EepromCommands.h"
 #include "eeprom/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "engineering/RegisterPanel.h"
@@ -80,6 +81,7 @@ void connectHandlers(Form2& f)
     connectTestGridHandlers(f);
     connectFlashGridHandlers(f);
     connectAutoProgramHandlers(f);
+    connectEepromCommandHandlers(f);
     connectRegisterPanelHandlers(f);
     connectSbsCellEditorHandlers(f);
 }

@@ -1,0 +1,380 @@
+// Read EEPROM, Write all EEPROM, the cell editors and the sense resistor. While one of the
+// bus operations runs, a busy guard locks every control that could start another one or
+// change the constants, and puts everything back on every way out.
+#include "eeprom/EepromCommands.h"
+
+#include "app/AppState.h"
+#include "app/Form2.h"
+#include "app/SelectOnFocus.h"
+#include "app/Settings.h"
+#include "comm/CommStatus.h"
+#include "comm/Communication.h"
+#include "comm/Miscellaneous.h"
+#include "eeprom/AutoProgramPrompts.h"
+#include "eeprom/EepromState.h"
+#include "eeprom/FlashGrids.h"
+#include "eeprom/FlashRows.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/NumberText.h"
+#include "platform/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+constexpr uint8_t REG_EEPROM_ENABLE = 0x6E;
+constexpr uint8_t kEnableProgramming = 0xDD;
+constexpr uint8_t kDisableProgramming = 0x00;
+constexpr int16_t kEnter = 13;
+constexpr int16_t kEscape = 27;
+
+// The grid of the current view: the engineering grid while its box is checked.
+int16_t currentGridIndex() { return Form2::instance().ChkEngUnits[0]->isChecked() ? 0 : 2; }
+
+void keepFirstFailure(int32_t& first, int32_t status)
+{
+    if (first == 0)
+        first = status;
+}
+
+// The programming pulse that commits one EEPROM row: the GPIO line on, 5 ms, off.
+void programmingPulse(int32_t& firstFailure)
+{
+    keepFirstFailure(firstFailure, WriteBoardI2C(BOARD_LOAD_SWITCH, 1, 0, 0));
+    Delay(0.005f);
+    keepFirstFailure(firstFailure, WriteBoardI2C(BOARD_LOAD_SWITCH, 0, 0, 0));
+}
+
+// Locks everything that could start another bus operation or change the constants while
+// one runs, and restores it all when it goes out of scope. Without it a nested Enter write
+// could program every row from one stale text, or a units switch could index rows the
+// other grid does not have.
+class BusyGuard {
+public:
+    BusyGuard()
+    {
+        Form2& f = Form2::instance();
+        m_wasIdle = bFlashIdle;
+        bFlashIdle = false;
+        lock(f.cmdReadAllFlash);
+        lock(f.cmdWriteAllFlash);
+        lock(f.txtFlashWrite[0]);
+        lock(f.txtFlashWrite[2]);
+        for (auto* box : f.ChkEngUnits)
+            lock(box);
+        for (auto* box : f.chkUseAsId)
+            lock(box);
+        for (auto* box : f.chkTestEnable)
+            lock(box);
+        lock(f.txtRs);
+        lockAction(f.mnuFileOpenDataEEPROM);
+        lockAction(f.mnuFileSaveDataEEPROM);
+        lockAction(f.mnuOptionsCommportSelect[1]);
+        lockAction(f.mnuOptionsCommportSelect[2]);
+    }
+    ~BusyGuard()
+    {
+        for (auto& [widget, enabled] : m_widgets)
+            widget->setEnabled(enabled);
+        for (auto& [action, enabled] : m_actions)
+            action->setEnabled(enabled);
+        Form2::instance().SetMenuPattern(100);
+        bFlashIdle = m_wasIdle;
+        bUseTypedValue = false;
+        if (m_busyPointer)
+            QApplication::restoreOverrideCursor();
+    }
+    // The hourglass from here to the end of the operation.
+    void showBusyPointer()
+    {
+        if (!m_busyPointer)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busyPointer = true;
+    }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    void lock(QWidget* w)
+    {
+        m_widgets.emplace_back(w, w->isEnabled());
+        w->setEnabled(false);
+    }
+    void lockAction(QAction* a)
+    {
+        m_actions.emplace_back(a, a->isEnabled());
+        a->setEnabled(false);
+    }
+    std::vector<std::pair<QWidget*, bool>> m_widgets;
+    std::vector<std::pair<QAction*, bool>> m_actions;
+    bool m_wasIdle = true;
+    bool m_busyPointer = false;
+};
+
+// True while a guarded operation runs, so a second one never starts inside it.
+bool g_busy = false;
+
+class BusyFlag {
+public:
+    BusyFlag() { g_busy = true; }
+    ~BusyFlag() { g_busy = false; }
+};
+
+bool senseResistorValid(const QString& text)
+{
+    return platform::isNumericWhole(text) && platform::leadingNumber(text) > 0;
+}
+
+void writeRsSetting()
+{
+    WriteProfileString(QStringLiteral("System"), QStringLiteral("Rs"), platform::formatFloat(sngRs), sIniFile);
+}
+
+void placeEditor(platform::FlexGrid* grid, QLineEdit* editor)
+{
+    platform::setGeometryTwips(editor, platform::leftTwips(grid) + grid->CellLeft(), platform::topTwips(grid) + grid->CellTop(),
+                               820, platform::heightTwips(editor));
+    editor->setText(grid->Text());
+    editor->show();
+    editor->raise();
+    editor->setFocus();
+}
+
+// Enter and Esc in a cell editor.
+class FlashEditorKeys : public QObject {
+public:
+    FlashEditorKeys(QObject* parent, int16_t index)
+        : QObject(parent)
+        , m_index(index)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            txtFlashWrite_KeyPress(m_index, kEnter);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            txtFlashWrite_KeyPress(m_index, kEscape);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    int16_t m_index;
+};
+
+// Clicks on a tab strip close the editors.
+class ClickFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            hideFlashEditors();
+        return false;
+    }
+};
+
+} // namespace
+
+void cmdReadAllFlash_Click()
+{
+    if (g_busy)
+        return;
+    Form2& f = Form2::instance();
+    if (!senseResistorValid(f.txtRs->text())) {
+        platform::MsgBox(QStringLiteral("Using default value of Rs = 20 milliohms. Enter a different value if desired."));
+        f.txtRs->setText(QStringLiteral("20.0"));
+        f.ChkEngUnits[0]->hide();
+        sngRs = 20.0f;
+        writeRsSetting();
+    }
+    int32_t firstFailure = 0;
+    {
+        BusyFlag busy;
+        BusyGuard guard;
+        guard.showBusyPointer();
+        f.SetMenuPattern(1);
+        hideFlashEditors();
+        const auto gridIndex = currentGridIndex(); // fixed for the whole loop
+        platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(gridIndex)];
+        for (int r = 1; r < grid->Rows(); ++r) {
+            DoEvents();
+            QString value;
+            ReadWriteFlashRow(value, gridIndex, r, false, true, &firstFailure);
+            grid->setTextMatrix(r, 1, value);
+        }
+        ShowEEImage();
+    }
+    f.cmdReadAllFlash->setEnabled(true);
+    f.cmdWriteAllFlash->setEnabled(true);
+    bFlashDataValid = true;
+    f.mnuFileSaveDataEEPROM->setEnabled(true);
+    f.cmdReadAllFlash->setFocus();
+    f.SetMenuPattern(100);
+    // A dead link must not pass for a grid of good readings.
+    ShowCommStatus(firstFailure);
+}
+
+void cmdWriteAllFlash_Click()
+{
+    if (g_busy)
+        return;
+    Form2& f = Form2::instance();
+    int32_t firstFailure = 0;
+    {
+        BusyFlag busy;
+        BusyGuard guard;
+        f.SetMenuPattern(1);
+        f.tmrScan->stop();
+        hideFlashEditors();
+        if (bShowAutoProgMsg)
+            showAutoProgramMsg(&f);
+        guard.showBusyPointer();
+        const auto gridIndex = currentGridIndex();
+        platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(gridIndex)];
+        keepFirstFailure(firstFailure, Filo8Write(REG_EEPROM_ENABLE, kEnableProgramming));
+        for (int r = 1; r < grid->Rows(); ++r) {
+            DoEvents();
+            QString value;
+            ReadWriteFlashRow(value, gridIndex, r, true, true, &firstFailure);
+            grid->setTextMatrix(r, 1, value);
+            programmingPulse(firstFailure);
+        }
+        keepFirstFailure(firstFailure, Filo8Write(REG_EEPROM_ENABLE, kDisableProgramming));
+        ShowEEImage();
+    }
+    f.cmdReadAllFlash->setEnabled(true);
+    f.cmdWriteAllFlash->setEnabled(true);
+    f.SetMenuPattern(100);
+    ShowCommStatus(firstFailure);
+}
+
+void gFlash_MouseDown(int16_t, int16_t, int16_t, float X, float)
+{
+    if (X > 1680)
+        Form2::instance().bEditArmed = true;
+}
+
+void gFlash_Click(int16_t Index)
+{
+    if (!bFlashIdle || (Index != 0 && Index != 2))
+        return;
+    Form2& f = Form2::instance();
+    platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(Index)];
+    f.iEditGrid = Index;
+    if (Index == 0) {
+        // The idle halves of bytes that serve as customer IDs are not edited.
+        const int row = grid->Row();
+        if ((f.chkUseAsId[1]->isChecked() && row == 11) || (f.chkUseAsId[0]->isChecked() && row == 13))
+            f.bEditArmed = false;
+    }
+    QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(Index)];
+    if (grid->Col() == 1 && f.bEditArmed)
+        placeEditor(grid, editor);
+    else
+        editor->hide();
+    f.bEditArmed = false;
+}
+
+void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
+{
+    if (KeyAscii == kEscape) {
+        hideFlashEditors();
+        return;
+    }
+    if (KeyAscii != kEnter || g_busy)
+        return;
+    Form2& f = Form2::instance();
+    int32_t firstFailure = 0;
+    int32_t status = Filo8Write(REG_EEPROM_ENABLE, kEnableProgramming);
+    if (status == 0) {
+        BusyFlag busy;
+        BusyGuard guard;
+        guard.showBusyPointer();
+        bUseTypedValue = true;
+        const auto gridIndex = currentGridIndex();
+        platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(gridIndex)];
+        QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(gridIndex)];
+        DoEvents();
+        const int row = grid->Row();
+        QString text = editor->text();
+        ReadWriteFlashRow(text, gridIndex, row, true, true, &firstFailure);
+        grid->setTextMatrix(row, 1, text);
+        programmingPulse(firstFailure);
+        status = Filo8Write(REG_EEPROM_ENABLE, kDisableProgramming);
+        bUseTypedValue = false;
+    }
+    if (status != 0) {
+        Filo8Write(REG_EEPROM_ENABLE, kDisableProgramming);
+        platform::MsgBox(QStringLiteral("EEPROM Enable Failed"));
+    }
+    // The editor stays open with the typed text, ready for another value; the cell shows
+    // what was read back.
+    QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(currentGridIndex())];
+    if (!editor->isHidden())
+        editor->setFocus();
+}
+
+void hideFlashEditors()
+{
+    Form2& f = Form2::instance();
+    f.txtFlashWrite[0]->hide();
+    f.txtFlashWrite[2]->hide();
+}
+
+void txtRs_Change()
+{
+    Form2& f = Form2::instance();
+    const QString text = f.txtRs->text();
+    const bool valid = senseResistorValid(text);
+    f.ChkEngUnits[0]->hide();
+    f.ChkEngUnits[1]->hide();
+    sngRs = valid ? static_cast<float>(platform::leadingNumber(text)) : 0.0f;
+    writeRsSetting();
+}
+
+void connectEepromCommandHandlers(Form2& f)
+{
+    QObject::connect(f.cmdReadAllFlash, &QPushButton::clicked, &f, [] { cmdReadAllFlash_Click(); });
+    QObject::connect(f.cmdWriteAllFlash, &QPushButton::clicked, &f, [] { cmdWriteAllFlash_Click(); });
+    for (int i = 0; i < 3; ++i) {
+        platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(i)];
+        const auto index = static_cast<int16_t>(i);
+        QObject::connect(grid, &platform::FlexGrid::MouseDown, &f, [index](int button, int shift, double x, double y) {
+            gFlash_MouseDown(index, static_cast<int16_t>(button), static_cast<int16_t>(shift), static_cast<float>(x),
+                             static_cast<float>(y));
+        });
+        QObject::connect(grid, &platform::FlexGrid::Click, &f, [index] { gFlash_Click(index); });
+    }
+    for (int i : {0, 2}) {
+        QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(i)];
+        editor->installEventFilter(new FlashEditorKeys(editor, static_cast<int16_t>(i)));
+        selectAllOnFocus(editor);
+    }
+    QObject::connect(&f, &Form2::Click, &f, [] { hideFlashEditors(); });
+    QObject::connect(f.picFlash, &platform::PictureBox::Click, &f, [] { hideFlashEditors(); });
+    for (QLineEdit* strip : f.txtTab)
+        strip->installEventFilter(new ClickFilter(strip));
+    QObject::connect(f.txtRs, &QLineEdit::textChanged, &f, [] { txtRs_Change(); });
+}

@@ -1,0 +1,338 @@
+// Read EEPROM, Write all EEPROM, the cell editor and the sense resistor against the board
+// simulator over a pseudo-terminal: what is programmed survives a power cycle, the exact
+// frames of the programming sequence, the editor's Enter, a failing enable, the default
+// sense resistor, the busy lock and a dead link.
+#include "ScriptedDialogs.h"
+#include "SimLink.h"
+#include "app/AppState.h"
+#include "app/Form2.h"
+#include "app/Settings.h"
+#include "comm/CommState.h"
+#include "comm/CommStatus.h"
+#include "comm/Communication.h"
+#include "comm/Miscellaneous.h"
+#include "eeprom/EepromCommands.h"
+#include "eeprom/EepromState.h"
+#include "eeprom/FlashGrids.h"
+#include "eeprom/FlashRows.h"
+#include "platform/Controls.h"
+#include "platform/FlexGrid.h"
+#include "production/TestGrids.h"
+#include "startup/Startup.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QByteArray frame(int command, int d1, int d2 = 0, int d3 = 0)
+{
+    QByteArray f;
+    for (int b : {0xAA, command, d1, d2, d3})
+        f.append(static_cast<char>(b));
+    return f;
+}
+} // namespace
+
+class TestEepromCommands : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir iniDir;
+    std::unique_ptr<SimLink> sim;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+
+    platform::FlexGrid* grid(int i) { return Form2::instance().gFlash[static_cast<size_t>(i)]; }
+    QStringList values(int i)
+    {
+        QStringList out;
+        for (int r = 1; r < grid(i)->Rows(); ++r)
+            out << grid(i)->TextMatrix(r, 1);
+        return out;
+    }
+    void useView(bool engineering)
+    {
+        Form2& f = Form2::instance();
+        f.ChkEngUnits[0]->setChecked(engineering);
+        QCOMPARE(bUseEngUnits, engineering);
+    }
+    void powerCycle()
+    {
+        QCOMPARE(WriteBoardI2C(BOARD_PACK_PLUS, 0, 0, 0), 0);
+        QCOMPARE(WriteBoardI2C(BOARD_PACK_PLUS, 1, 0, 0), 0);
+    }
+    // Arms and opens the cell editor over the value cell of `row`.
+    QLineEdit* openEditor(int index, int row)
+    {
+        Form2& f = Form2::instance();
+        grid(index)->setRow(row);
+        grid(index)->setCol(1);
+        gFlash_MouseDown(static_cast<int16_t>(index), 1, 0, 2100, 300);
+        gFlash_Click(static_cast<int16_t>(index));
+        return f.txtFlashWrite[static_cast<size_t>(index)];
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("KR4470X_INI_DIR", iniDir.path().toLocal8Bit());
+        sIniFile = QStringLiteral("kr4470X.ini");
+        sim = std::make_unique<SimLink>();
+        QString error;
+        QVERIFY2(sim->open(&error), qPrintable(error));
+    }
+    void cleanupTestCase() { sim.reset(); }
+
+    void init()
+    {
+        dialogs = std::make_unique<ScriptedDialogs>();
+        sim->board().clearFault();
+        sngWriteDelay = 0.07f;
+        Form2& f = Form2::instance();
+        connectHandlers(f);
+        InitFlashGrids(0);
+        InitTestGrids();
+        f.txtRs->setText(QStringLiteral("20"));
+        bShowAutoProgMsg = false;
+        bFlashIdle = true;
+        useView(true);
+        dialogs->shown.clear();
+    }
+
+    void cleanup()
+    {
+        Form2::unload();
+        dialogs.reset();
+        Delay(0.1f);
+    }
+
+    void programmedValuesSurviveAPowerCycle_data()
+    {
+        QTest::addColumn<bool>("engineering");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("engineering view") << true << 1 << "1200";
+        QTest::newRow("native view") << false << 1 << "31";
+    }
+    void programmedValuesSurviveAPowerCycle()
+    {
+        QFETCH(bool, engineering);
+        QFETCH(int, row);
+        QFETCH(QString, entry);
+        useView(engineering);
+        const int g = engineering ? 0 : 2;
+        cmdReadAllFlash_Click();
+        grid(g)->setTextMatrix(row, 1, entry);
+        cmdWriteAllFlash_Click();
+        const QStringList written = values(g);
+        powerCycle();
+        for (int r = 1; r < grid(g)->Rows(); ++r)
+            grid(g)->setTextMatrix(r, 1, QString());
+        cmdReadAllFlash_Click();
+        QCOMPARE(values(g), written);
+        const auto committed = sim->board().withBoard([](sim::BoardSim& b) { return b.gauge().committedEeprom(); });
+        for (int i = 0; i < 10; ++i) {
+            const int r = 1 + i % 5;
+            const int c = i < 5 ? 1 : 3;
+            QCOMPARE(grid(1)->TextMatrix(r, c), Hex2(committed[static_cast<size_t>(i)]));
+        }
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(CommStatusPanel::instance().text(), QStringLiteral("Communication Status OK"));
+    }
+
+    void writeAllSendsTheProgrammingSequence()
+    {
+        cmdReadAllFlash_Click();
+        sim->board().clearFrameLog();
+        cmdWriteAllFlash_Click();
+        const QList<QByteArray> log = sim->board().frameLog();
+        QCOMPARE(log.first(), frame(0x51, 0x6E, 0xDD));
+        QCOMPARE(log.last().left(4), frame(0x51, 0x6E, 0x00).left(4));
+        int pulses = 0;
+        for (int i = 0; i + 1 < log.size(); ++i) {
+            if (log[i] == frame(0x41, 1)) {
+                QCOMPARE(log[i + 1], frame(0x41, 0));
+                ++pulses;
+            }
+        }
+        QCOMPARE(pulses, 13); // one per row of the engineering view, though only ten bytes
+    }
+
+    void writeAllShowsThePromptFirst()
+    {
+        bShowAutoProgMsg = true;
+        bool prompted = false;
+        QTimer::singleShot(0, this, [&prompted] {
+            QWidget* prompt = QApplication::activeModalWidget();
+            prompted = prompt && prompt->windowTitle() == QStringLiteral("EEPROM Programming");
+            // The buttons are already locked while the prompt shows.
+            QVERIFY(!Form2::instance().cmdReadAllFlash->isEnabled());
+            if (prompt)
+                prompt->close();
+        });
+        sim->board().clearFrameLog();
+        cmdWriteAllFlash_Click();
+        QVERIFY(prompted);
+        QCOMPARE(sim->board().frameLog().first(), frame(0x51, 0x6E, 0xDD));
+    }
+
+    void cellEditorWritesOneRowWithItsPulse()
+    {
+        QLineEdit* editor = openEditor(0, 2);
+        QVERIFY(!editor->isHidden());
+        editor->setText(QStringLiteral("3200"));
+        sim->board().clearFrameLog();
+        QTest::keyClick(editor, Qt::Key_Return);
+        const QList<QByteArray> log = sim->board().frameLog();
+        QCOMPARE(log.first(), frame(0x51, 0x6E, 0xDD));
+        QVERIFY(log.contains(frame(0x41, 1)));
+        QCOMPARE(log.last().left(4), frame(0x51, 0x6E, 0x00).left(4));
+        QCOMPARE(grid(0)->TextMatrix(2, 1), QStringLiteral("3200"));
+        QCOMPARE(int(sim->board().withBoard([](sim::BoardSim& b) { return b.gauge().committedEeprom()[1]; })), 144);
+        QVERIFY(!editor->isHidden()); // stays open with the typed text
+        QCOMPARE(editor->text(), QStringLiteral("3200"));
+        QVERIFY(!bUseTypedValue);
+    }
+
+    void failingEnableWritesNoRow()
+    {
+        QLineEdit* editor = openEditor(0, 2);
+        editor->setText(QStringLiteral("3200"));
+        sim::Fault fault;
+        fault.kind = sim::FaultKind::LostSync;
+        fault.frames = 1;
+        sim->board().setFault(fault);
+        sim->board().clearFrameLog();
+        txtFlashWrite_KeyPress(0, 13);
+        QCOMPARE(dialogs->texts(), QStringList {"EEPROM Enable Failed"});
+        QCOMPARE(sim->board().frameLog(), (QList<QByteArray> {frame(0x51, 0x6E, 0xDD), frame(0x51, 0x6E, 0x00)}));
+    }
+
+    void escapeClosesBothEditors()
+    {
+        QLineEdit* editor = openEditor(0, 3);
+        Form2::instance().txtFlashWrite[2]->show();
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(editor->isHidden());
+        QVERIFY(Form2::instance().txtFlashWrite[2]->isHidden());
+    }
+
+    void editorArming()
+    {
+        Form2& f = Form2::instance();
+        // A click without a press right of 1680 twips opens nothing.
+        grid(0)->setRow(2);
+        grid(0)->setCol(1);
+        gFlash_MouseDown(0, 1, 0, 1680, 300);
+        gFlash_Click(0);
+        QVERIFY(f.txtFlashWrite[0]->isHidden());
+        // A press on the hex image arms the next click on a constants grid.
+        gFlash_MouseDown(1, 1, 0, 1700, 300);
+        gFlash_Click(1);
+        gFlash_Click(0);
+        QVERIFY(!f.txtFlashWrite[0]->isHidden());
+        // A customer-ID byte's idle half is not edited.
+        f.txtFlashWrite[0]->hide();
+        f.chkUseAsId[1]->setChecked(true);
+        QVERIFY(openEditor(0, 11)->isHidden());
+        // Nothing opens while Read EEPROM runs.
+        bFlashIdle = false;
+        QVERIFY(openEditor(0, 2)->isHidden());
+    }
+
+    void defaultSenseResistorAtRead_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("empty") << "";
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("negative") << "-3";
+        QTest::newRow("trailing letters") << "20x";
+    }
+    void defaultSenseResistorAtRead()
+    {
+        QFETCH(QString, entry);
+        Form2& f = Form2::instance();
+        f.txtRs->setText(entry);
+        f.ChkEngUnits[0]->show();
+        cmdReadAllFlash_Click();
+        QCOMPARE(dialogs->texts(),
+                 QStringList {"Using default value of Rs = 20 milliohms. Enter a different value if desired."});
+        QCOMPARE(f.txtRs->text(), QStringLiteral("20.0"));
+        QCOMPARE(sngRs, 20.0f);
+        QVERIFY(f.ChkEngUnits[0]->isHidden());
+        QCOMPARE(ReadIni("System", "Rs", QString(), sIniFile), QStringLiteral("20"));
+        QVERIFY(bFlashDataValid);
+        QVERIFY(f.mnuFileSaveDataEEPROM->isEnabled());
+    }
+
+    void senseResistorEntry_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<float>("rs");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("whole") << "20" << 20.0f << "20";
+        QTest::newRow("fraction") << "12.5" << 12.5f << "12.5";
+        QTest::newRow("trailing letters") << "12x" << 0.0f << "0";
+        QTest::newRow("negative") << "-5" << 0.0f << "0";
+    }
+    void senseResistorEntry()
+    {
+        QFETCH(QString, entry);
+        QFETCH(float, rs);
+        QFETCH(QString, stored);
+        Form2& f = Form2::instance();
+        f.txtRs->clear();
+        f.ChkEngUnits[0]->show();
+        f.ChkEngUnits[1]->show();
+        f.txtRs->setText(entry);
+        QCOMPARE(sngRs, rs);
+        QCOMPARE(ReadIni("System", "Rs", QString(), sIniFile), stored);
+        QVERIFY(f.ChkEngUnits[0]->isHidden());
+        QVERIFY(f.ChkEngUnits[1]->isHidden());
+    }
+
+    void busyReadLocksAndRestores()
+    {
+        Form2& f = Form2::instance();
+        bool sawLocked = false;
+        int writeFrames = -1;
+        QTimer::singleShot(200, this, [&] {
+            sawLocked = !f.ChkEngUnits[0]->isEnabled() && !f.chkUseAsId[0]->isEnabled() && !f.txtRs->isEnabled()
+                && !f.cmdWriteAllFlash->isEnabled() && !f.mnuFileOpenDataEEPROM->isEnabled()
+                && !f.txtPage[0]->isEnabled() && f.txtPage[1]->isEnabled() && !bFlashIdle;
+            // A second operation started in the middle does nothing.
+            sim->board().clearFrameLog();
+            cmdWriteAllFlash_Click();
+            writeFrames = 0;
+            for (const QByteArray& fr : sim->board().frameLog())
+                writeFrames += static_cast<uint8_t>(fr[1]) == 0x51 ? 1 : 0;
+        });
+        f.mnuFileOpenDataEEPROM->setEnabled(true);
+        cmdReadAllFlash_Click();
+        QVERIFY(sawLocked);
+        QCOMPARE(writeFrames, 0);
+        QVERIFY(f.ChkEngUnits[0]->isEnabled());
+        QVERIFY(f.txtRs->isEnabled());
+        QVERIFY(f.mnuFileOpenDataEEPROM->isEnabled());
+        for (auto* tab : f.txtPage)
+            QVERIFY(tab->isEnabled());
+        QVERIFY(bFlashIdle);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void deadLinkIsShown()
+    {
+        sim::Fault fault;
+        fault.kind = sim::FaultKind::NoReply;
+        sim->board().setFault(fault);
+        ShowCommStatus(0);
+        cmdReadAllFlash_Click();
+        QCOMPARE(CommStatusPanel::instance().text(), QStringLiteral("Target Board Not Responding "));
+    }
+};
+
+QTEST_MAIN(TestEepromCommands)
+#include "tst_eepromcommands.moc"
