@@ -93,10 +93,9 @@ QLineEdit* bitBox(QWidget* parent, const QString& name, double l, double t, doub
     box->setReadOnly(true);
     box->setAlignment(Qt::AlignCenter);
     box->setFocusPolicy(Qt::NoFocus);
-    box->setTextMargins(0, 0, 0, 0);
+    box->setTextMargins(-2, 0, -2, 0); // the names need every pixel of a narrow box
     QFont f = box->font();
-    f.setPointSize(6);
-    f.setBold(true);
+    f.setPointSizeF(5.5);
     box->setFont(f);
     box->setAccessibleName(name);
     return box;
@@ -264,27 +263,27 @@ void Form2::buildFlashPanel(QWidget* client)
     setGeometryTwips(Image2[1], 4440, 2760, 195, 195);
     Image2[1]->setAccessibleName(QStringLiteral("Pack configuration"));
     for (int bit = 0; bit < 8; ++bit) {
-        const double left = 4680 + 330.0 * (7 - bit);
-        txtBitBold[static_cast<size_t>(16 + bit)] = bitBox(picFlash, QString::fromLatin1(kPackBits[bit]), left, 2640, 325, 285);
+        const double left = 4680 + 345.0 * (7 - bit);
+        txtBitBold[static_cast<size_t>(16 + bit)] = bitBox(picFlash, QString::fromLatin1(kPackBits[bit]), left, 2640, 345, 285);
     }
     lblChgTermVltg = label(picFlash, QString(), 4680, 3240, 2640, 240);
     lblChgTermVltg->setAccessibleName(QStringLiteral("Charge termination voltage"));
 
     // Customer ID group: bytes 7F, 7E, 7D can hold customer IDs instead of constants.
-    shpCustID = shape(picFlash, 7380, 2160, 1080, 2280, 1, 0x808080);
-    lblCheckID = label(picFlash, QStringLiteral("Customer ID"), 7440, 2320, 960, 420);
+    shpCustID = shape(picFlash, 7530, 2160, 990, 2280, 1, 0x808080);
+    lblCheckID = label(picFlash, QStringLiteral("Customer ID"), 7560, 2320, 930, 420);
     lblCheckID->setWordWrap(true);
     lblCheckID->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    chkUseAsId[0] = checkBox(picFlash, QStringLiteral("ID #1"), 7470, 3830, 930, 255);
-    chkUseAsId[1] = checkBox(picFlash, QStringLiteral("ID #2"), 7470, 3240, 930, 255);
-    chkUseAsId[2] = checkBox(picFlash, QStringLiteral("ID #3"), 7470, 2970, 930, 255);
+    chkUseAsId[0] = checkBox(picFlash, QStringLiteral("ID #1"), 7590, 3830, 900, 255);
+    chkUseAsId[1] = checkBox(picFlash, QStringLiteral("ID #2"), 7590, 3240, 900, 255);
+    chkUseAsId[2] = checkBox(picFlash, QStringLiteral("ID #3"), 7590, 2970, 900, 255);
 
     // Test selections.
-    shpTestEnable = shape(picFlash, 120, 4380, 4200, 1080, 1, 0x808080);
+    shpTestEnable = shape(picFlash, 120, 4380, 4380, 1080, 1, 0x808080);
     lblTestEnable = label(picFlash, QStringLiteral("Test Selections"), 240, 4440, 2000, 240);
     const char* const tests[4] = {"BAT Pin Test", "Sense Resistor Test", "EEPROM Programming", "RBI Pin Test"};
     for (int i = 0; i < 4; ++i)
-        chkTestEnable[static_cast<size_t>(i)] = checkBox(picFlash, QString::fromLatin1(tests[i]), 240 + 2040.0 * (i % 2), 4740 + 330.0 * (i / 2), 2000, 255);
+        chkTestEnable[static_cast<size_t>(i)] = checkBox(picFlash, QString::fromLatin1(tests[i]), i % 2 ? 2400 : 180, 4740 + 330.0 * (i / 2), i % 2 ? 2085 : 2205, 255);
 
     chkUseAutoprogramming = checkBox(picFlash, QStringLiteral("Use Auto-Programming"), 240, 5580, 2400, 255);
     lblAutoprogrammingDwg = new platform::ClickLabel(QStringLiteral("<u>Schematic</u>"), picFlash);
@@ -293,16 +292,16 @@ void Form2::buildFlashPanel(QWidget* client)
     lblAutoprogrammingDwg->setCursor(Qt::PointingHandCursor);
     platform::setForeColor(lblAutoprogrammingDwg, 0xC00000);
 
-    cmdReadAllFlash = button(picFlash, QStringLiteral("Read EEPROM"), 4440, 4440, 1860, 420);
-    cmdWriteAllFlash = button(picFlash, QStringLiteral("Write all EEPROM"), 6420, 4440, 1860, 420);
+    cmdReadAllFlash = button(picFlash, QStringLiteral("Read EEPROM"), 4620, 4440, 1800, 420);
+    cmdWriteAllFlash = button(picFlash, QStringLiteral("Write all EEPROM"), 6540, 4440, 1860, 420);
 
-    lblGeneric[19] = label(picFlash, QStringLiteral("Sense Resistor ="), 4440, 5040, 1500, 255);
-    txtRs = textBox(picFlash, QStringLiteral("Sense Resistor ="), 5940, 5010, 900, 300);
-    lblGeneric[20] = label(picFlash, QStringLiteral("mOhm"), 6900, 5040, 700, 255);
+    lblGeneric[19] = label(picFlash, QStringLiteral("Sense Resistor ="), 4620, 5040, 1440, 255);
+    txtRs = textBox(picFlash, QStringLiteral("Sense Resistor ="), 6060, 5010, 900, 300);
+    lblGeneric[20] = label(picFlash, QStringLiteral("mOhm"), 7020, 5040, 700, 255);
 
-    lblGeneric[21] = label(picFlash, QStringLiteral("Write NAC to:"), 4440, 5490, 1500, 255);
-    txtWriteNac = textBox(picFlash, QStringLiteral("Write NAC to:"), 5940, 5460, 900, 300);
-    lblUnit = label(picFlash, QString(), 6900, 5490, 700, 255);
+    lblGeneric[21] = label(picFlash, QStringLiteral("Write NAC to:"), 4620, 5490, 1440, 255);
+    txtWriteNac = textBox(picFlash, QStringLiteral("Write NAC to:"), 6060, 5460, 900, 300);
+    lblUnit = label(picFlash, QString(), 7020, 5490, 700, 255);
     lblUnit->setAccessibleName(QStringLiteral("Unit"));
 }
 
@@ -386,6 +385,7 @@ void Form2::buildHiddenPanels(QWidget* client)
     pbRSOC = new QProgressBar(client);
     setGeometryTwips(pbRSOC, 1680, 7440, 4000, 240);
     pbRSOC->setAccessibleName(QStringLiteral("Fuel Level:"));
+    pbRSOC->hide(); // no page of this system shows the fuel level
 }
 
 void Form2::buildStatusBar()

@@ -323,6 +323,25 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    void snapshotsOfBothViews()
+    {
+        // The constants panel as an engineer sees it after Read EEPROM, in either view.
+        Form2& f = Form2::instance();
+        f.picSBS->hide();
+        f.picFlash->show();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QString out = qEnvironmentVariable("KR4470X_SCREENSHOT_DIR");
+        for (bool engineering : {true, false}) {
+            useView(engineering);
+            f.ChkEngUnits[0]->show();
+            cmdReadAllFlash_Click();
+            QVERIFY(!values(engineering ? 0 : 2).contains(QString()));
+            if (!out.isEmpty())
+                QVERIFY(f.grab().save(out + (engineering ? "/load-eeprom-engineering.png" : "/load-eeprom-native.png")));
+        }
+    }
+
     void deadLinkIsShown()
     {
         sim::Fault fault;
