@@ -20,7 +20,7 @@ class TestCommOverPty : public QObject {
 private slots:
     void init()
     {
-        sngWriteDelay = 0.07f;
+        sngWriteDelay = kSimTestWriteDelay;
         link = std::make_unique<SimLink>();
         QString error;
         QVERIFY2(link->open(&error), qPrintable(error));
@@ -109,7 +109,7 @@ private slots:
     {
         sim::Fault fault;
         fault.kind = sim::FaultKind::LateReply;
-        fault.lateMs = 120;
+        fault.lateMs = static_cast<int>(kSimTestWriteDelay * 1500); // after this wait, within the next
         fault.frames = 1;
         link->board().setFault(fault);
         uint8_t value = 0;

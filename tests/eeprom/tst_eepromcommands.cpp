@@ -89,7 +89,7 @@ private slots:
     {
         dialogs = std::make_unique<ScriptedDialogs>();
         sim->board().clearFault();
-        sngWriteDelay = 0.07f;
+        sngWriteDelay = kSimTestWriteDelay;
         Form2& f = Form2::instance();
         connectHandlers(f);
         InitFlashGrids(0);

@@ -4,6 +4,7 @@
 // and the settings start-up applies to them.
 #include "ScriptedDialogs.h"
 #include "SimLink.h"
+#include "platform/NumberText.h"
 #include "app/AppState.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
@@ -75,11 +76,11 @@ class TestFlashGrids : public QObject {
         sim = std::make_unique<SimLink>();
         QString error;
         QVERIFY2(sim->open(&error), qPrintable(error));
-        sngWriteDelay = 0.01f;
+        sngWriteDelay = kSimTestWriteDelay;
         sim->board().poke(0x7C, packConfig);
     }
 
-    // Starts the program as Main does, with COM1 on the simulator and a short write delay.
+    // Starts the program as Main does, with COM1 on the simulator and the tests' write delay.
     void startProgram()
     {
         sim = std::make_unique<SimLink>();
@@ -87,7 +88,7 @@ class TestFlashGrids : public QObject {
         qputenv("KR4470X_COM1", sim->board().devicePath().toLocal8Bit());
         frmRS232::instance().setSerialLink(std::make_unique<QtSerialLink>());
         frmRS232::instance().resetForTesting();
-        WriteProfileString("system", "Write Delay", "0.01", sIniFile);
+        WriteProfileString("system", "Write Delay", platform::formatFloat(kSimTestWriteDelay), sIniFile);
         Main();
     }
 

@@ -50,7 +50,7 @@ private slots:
     {
         dialogs = std::make_unique<ScriptedDialogs>();
         sim->board().clearFault();
-        sngWriteDelay = 0.07f;
+        sngWriteDelay = kSimTestWriteDelay;
         QCOMPARE(Filo8Write(0x6E, 0xDD), 0); // EEPROM writes land only while the gate is open
         Form2& f = Form2::instance();
         for (int g : {0, 2}) {

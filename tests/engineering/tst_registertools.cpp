@@ -45,7 +45,7 @@ private slots:
         sim = std::make_unique<SimLink>();
         QString error;
         QVERIFY2(sim->open(&error), qPrintable(error));
-        sngWriteDelay = 0.07f;
+        sngWriteDelay = kSimTestWriteDelay;
         Form2& f = Form2::instance();
         connectHandlers(f);
         InitTestGrids();

@@ -6,6 +6,11 @@
 
 #include <QString>
 
+// The write delay the tests over the pseudo-terminal use. Longer than the program's 0.07 s:
+// on a loaded virtual machine a pseudo-terminal transfer now and then stalls for tens of
+// milliseconds, and a test must not fail for that. The benchmarks use the real default.
+constexpr float kSimTestWriteDelay = 0.15f;
+
 class SimLink {
 public:
     SimLink();
