@@ -11,6 +11,7 @@
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "eeprom/AutoProgramPrompts.h"
+#include "eeprom/ConstantsBusy.h"
 #include "eeprom/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
@@ -122,15 +123,6 @@ private:
     bool m_busyPointer = false;
 };
 
-// True while a guarded operation runs, so a second one never starts inside it.
-bool g_busy = false;
-
-class BusyFlag {
-public:
-    BusyFlag() { g_busy = true; }
-    ~BusyFlag() { g_busy = false; }
-};
-
 bool senseResistorValid(const QString& text)
 {
     return platform::isNumericWhole(text) && platform::leadingNumber(text) > 0;
@@ -199,7 +191,7 @@ protected:
 
 void cmdReadAllFlash_Click()
 {
-    if (g_busy)
+    if (constantsBusy())
         return;
     Form2& f = Form2::instance();
     if (!senseResistorValid(f.txtRs->text())) {
@@ -211,7 +203,7 @@ void cmdReadAllFlash_Click()
     }
     int32_t firstFailure = 0;
     {
-        BusyFlag busy;
+        ConstantsBusy busy;
         BusyGuard guard;
         guard.showBusyPointer();
         f.SetMenuPattern(1);
@@ -238,16 +230,15 @@ void cmdReadAllFlash_Click()
 
 void cmdWriteAllFlash_Click()
 {
-    if (g_busy)
+    if (constantsBusy())
         return;
     Form2& f = Form2::instance();
     int32_t firstFailure = 0;
     {
-        BusyFlag busy;
+        ConstantsBusy busy;
         BusyGuard guard;
         f.SetMenuPattern(1);
         f.tmrScan->stop();
-        hideFlashEditors();
         if (bShowAutoProgMsg)
             showAutoProgramMsg(&f);
         guard.showBusyPointer();
@@ -303,27 +294,32 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
         hideFlashEditors();
         return;
     }
-    if (KeyAscii != kEnter || g_busy)
+    if (KeyAscii != kEnter || constantsBusy())
         return;
     Form2& f = Form2::instance();
+    // The row and the text are those the engineer typed at; nothing that runs during the
+    // waits below (another click, a nested read) may redirect the write.
+    const auto gridIndex = currentGridIndex();
+    platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(gridIndex)];
+    QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(gridIndex)];
+    const int row = grid->Row();
+    QString text = editor->text();
     int32_t firstFailure = 0;
-    int32_t status = Filo8Write(REG_EEPROM_ENABLE, kEnableProgramming);
-    if (status == 0) {
-        BusyFlag busy;
+    int32_t status = 0;
+    {
+        ConstantsBusy busy;
         BusyGuard guard;
         guard.showBusyPointer();
-        bUseTypedValue = true;
-        const auto gridIndex = currentGridIndex();
-        platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(gridIndex)];
-        QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(gridIndex)];
-        DoEvents();
-        const int row = grid->Row();
-        QString text = editor->text();
-        ReadWriteFlashRow(text, gridIndex, row, true, true, &firstFailure);
-        grid->setTextMatrix(row, 1, text);
-        programmingPulse(firstFailure);
-        status = Filo8Write(REG_EEPROM_ENABLE, kDisableProgramming);
-        bUseTypedValue = false;
+        status = Filo8Write(REG_EEPROM_ENABLE, kEnableProgramming);
+        if (status == 0) {
+            bUseTypedValue = true;
+            DoEvents();
+            ReadWriteFlashRow(text, gridIndex, row, true, true, &firstFailure);
+            grid->setTextMatrix(row, 1, text);
+            programmingPulse(firstFailure);
+            status = Filo8Write(REG_EEPROM_ENABLE, kDisableProgramming);
+            bUseTypedValue = false;
+        }
     }
     if (status != 0) {
         Filo8Write(REG_EEPROM_ENABLE, kDisableProgramming);
@@ -331,7 +327,6 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
     }
     // The editor stays open with the typed text, ready for another value; the cell shows
     // what was read back.
-    QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(currentGridIndex())];
     if (!editor->isHidden())
         editor->setFocus();
 }

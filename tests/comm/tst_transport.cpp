@@ -162,7 +162,8 @@ private slots:
 
     void lateReplyIsJudgedByTheNextTransfer()
     {
-        link->replyDelayMs = 30; // longer than the 20 ms write delay
+        sngWriteDelay = 0.1f;
+        link->replyDelayMs = 150; // after the read's wait, well inside the write's
         int n = 0;
         link->responder = [&n](const QByteArray&) {
             ++n;

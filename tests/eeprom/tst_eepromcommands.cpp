@@ -342,6 +342,47 @@ private slots:
         }
     }
 
+    void noCommandInsideAUnitsSwitch()
+    {
+        // Write all started while the view is switching must not program unconverted text.
+        useView(false);
+        Form2& f = Form2::instance();
+        cmdReadAllFlash_Click();
+        const uint8_t before = sim->board().peek(0x77);
+        f.gFlash[0]->setTextMatrix(2, 1, QStringLiteral("3000"));
+        sim->board().clearFrameLog();
+        QTimer::singleShot(50, this, [] { cmdWriteAllFlash_Click(); });
+        f.ChkEngUnits[0]->setChecked(true);
+        QVERIFY(bUseEngUnits);
+        QVERIFY(sim->board().frameLog().isEmpty());
+        QCOMPARE(sim->board().peek(0x77), before);
+    }
+
+    void enterWritesTheRowItWasTypedAt()
+    {
+        // A Read EEPROM clicked during the enable write's wait neither runs nor moves the
+        // write to another row.
+        useView(false);
+        cmdReadAllFlash_Click();
+        QLineEdit* editor = openEditor(2, 2);
+        editor->setText(QStringLiteral("77"));
+        const uint8_t lastByte = sim->board().peek(0x7F);
+        QTimer::singleShot(5, this, [] { cmdReadAllFlash_Click(); });
+        txtFlashWrite_KeyPress(2, 13);
+        QCOMPARE(int(sim->board().peek(0x77)), 77);
+        QCOMPARE(sim->board().peek(0x7F), lastByte);
+        QCOMPARE(grid(2)->TextMatrix(2, 1), QStringLiteral("77"));
+    }
+
+    void writeAllLeavesTheEditorOpen()
+    {
+        QLineEdit* editor = openEditor(0, 2);
+        QVERIFY(!editor->isHidden());
+        cmdWriteAllFlash_Click();
+        QVERIFY(!editor->isHidden());
+        QVERIFY(editor->isEnabled());
+    }
+
     void deadLinkIsShown()
     {
         sim::Fault fault;
