@@ -32,14 +32,10 @@ int32_t ReadFiloWord(uint8_t yRegister, uint8_t& yHigh, uint8_t& yLow)
     // A failed read between two good ones must not hand back a stale byte as a success,
     // so the first failure is what the pair reports.
     int32_t status = Filo8Read(high, firstHigh);
-    auto keepFirstFailure = [&status](int32_t s) {
-        if (status == 0)
-            status = s;
-    };
-    keepFirstFailure(Filo8Read(yRegister, low));
-    keepFirstFailure(Filo8Read(high, secondHigh));
+    keepFirstFailure(status, Filo8Read(yRegister, low));
+    keepFirstFailure(status, Filo8Read(high, secondHigh));
     if (firstHigh != secondHigh)
-        keepFirstFailure(Filo8Read(yRegister, low)); // the low byte rolled over: read it again
+        keepFirstFailure(status, Filo8Read(yRegister, low)); // the low byte rolled over: read it again
     yHigh = secondHigh;
     yLow = low;
     return status;

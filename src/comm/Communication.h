@@ -25,3 +25,11 @@ int32_t ReadFiloWordRetry(uint8_t yRegister, uint8_t& yHigh, uint8_t& yLow);
 
 // Shows the text of a status code in the main window's first status-bar panel.
 void ShowCommStatus(int32_t status);
+
+// Keeps the first failing status of a series of transfers: `first` takes `status` only
+// while it is still 0.
+inline void keepFirstFailure(int32_t& first, int32_t status)
+{
+    if (first == 0)
+        first = status;
+}

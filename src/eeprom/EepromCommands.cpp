@@ -4,6 +4,7 @@
 #include "eeprom/EepromCommands.h"
 
 #include "app/AppState.h"
+#include "app/EditorKeys.h"
 #include "app/Form2.h"
 #include "app/SelectOnFocus.h"
 #include "app/Settings.h"
@@ -42,12 +43,6 @@ constexpr int16_t kEscape = 27;
 
 // The grid of the current view: the engineering grid while its box is checked.
 int16_t currentGridIndex() { return Form2::instance().ChkEngUnits[0]->isChecked() ? 0 : 2; }
-
-void keepFirstFailure(int32_t& first, int32_t status)
-{
-    if (first == 0)
-        first = status;
-}
 
 // The programming pulse that commits one EEPROM row: the GPIO line on, 5 ms, off.
 void programmingPulse(int32_t& firstFailure)
@@ -142,36 +137,6 @@ void placeEditor(platform::FlexGrid* grid, QLineEdit* editor)
     editor->raise();
     editor->setFocus();
 }
-
-// Enter and Esc in a cell editor.
-class FlashEditorKeys : public QObject {
-public:
-    FlashEditorKeys(QObject* parent, int16_t index)
-        : QObject(parent)
-        , m_index(index)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            txtFlashWrite_KeyPress(m_index, kEnter);
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            txtFlashWrite_KeyPress(m_index, kEscape);
-            return true;
-        }
-        return false;
-    }
-
-private:
-    int16_t m_index;
-};
 
 // Clicks on a tab strip close the editors.
 class ClickFilter : public QObject {
@@ -364,7 +329,7 @@ void connectEepromCommandHandlers(Form2& f)
     }
     for (int i : {0, 2}) {
         QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(i)];
-        editor->installEventFilter(new FlashEditorKeys(editor, static_cast<int16_t>(i)));
+        onEnterAndEscape(editor, [i](int16_t key) { txtFlashWrite_KeyPress(static_cast<int16_t>(i), key); });
         selectAllOnFocus(editor);
     }
     QObject::connect(&f, &Form2::Click, &f, [] { hideFlashEditors(); });

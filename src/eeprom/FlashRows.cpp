@@ -47,10 +47,11 @@ void showFieldError(const FieldError& e)
 
 const FieldError kOverflow {6, QStringLiteral("Overflow")};
 
-void keepFirstFailure(int32_t* transferStatus, int32_t status)
+// Hands a transfer's failure to the caller who asked for it.
+void noteTransfer(int32_t* transferStatus, int32_t status)
 {
-    if (transferStatus && *transferStatus == 0)
-        *transferStatus = status;
+    if (transferStatus)
+        keepFirstFailure(*transferStatus, status);
 }
 
 double clamp(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
@@ -115,7 +116,7 @@ void accessField(int16_t iType, uint8_t yAddr, QString& sValue, bool bWrite, boo
     const size_t index = yAddr - kFirstAddress;
     uint8_t c = 0;
     if (iType >= kHighNibble) {
-        keepFirstFailure(transferStatus, Filo8Read(yAddr, c));
+        noteTransfer(transferStatus, Filo8Read(yAddr, c));
         yEEShadow[index] = c;
     }
     uint8_t r = 0; // what a failed read leaves: the byte written, else the first read
@@ -136,14 +137,14 @@ void accessField(int16_t iType, uint8_t yAddr, QString& sValue, bool bWrite, boo
                 throw kOverflow;
             b = fieldByte(iType, v, c);
         }
-        keepFirstFailure(transferStatus, Filo8Write(yAddr, b));
+        noteTransfer(transferStatus, Filo8Write(yAddr, b));
         if (iType <= kHexByte)
             r = b;
     }
     Delay(sngWriteDelay);
     if (!bRead)
         return;
-    keepFirstFailure(transferStatus, Filo8Read(yAddr, r));
+    noteTransfer(transferStatus, Filo8Read(yAddr, r));
     yEEShadow[index] = r;
     sValue = fieldText(iType, r);
 }

@@ -2,6 +2,7 @@
 #include "engineering/SbsCellEditor.h"
 
 #include "app/Form2.h"
+#include "app/EditorKeys.h"
 #include "app/SelectOnFocus.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
@@ -10,7 +11,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/NumberText.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -74,28 +74,6 @@ void commitAtRate(platform::FlexGrid* grid, const QString& text)
     grid->setText(word <= 32767 ? QString::number(word) : QStringLiteral("-") + QString::number(65536 - word));
 }
 
-class EditorKeys : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            txtSbsWrite_KeyPress(kEnter);
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            txtSbsWrite_KeyPress(kEscape);
-            return true;
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 void txtSbsWrite_KeyPress(int16_t KeyAscii)
@@ -122,6 +100,6 @@ void txtSbsWrite_KeyPress(int16_t KeyAscii)
 
 void connectSbsCellEditorHandlers(Form2& f)
 {
-    f.txtSbsWrite->installEventFilter(new EditorKeys(f.txtSbsWrite));
+    onEnterAndEscape(f.txtSbsWrite, [](int16_t key) { txtSbsWrite_KeyPress(key); });
     selectAllOnFocus(f.txtSbsWrite); // typing replaces the cell's text
 }
