@@ -1,10 +1,9 @@
 // Measures what the link's waits cost against the board simulator: the CPU time a 2-second
 // Delay takes, and the wall time of 100 register reads against the waits they must make.
-#include "PtyBoard.h"
+#include "BenchSupport.h"
 #include "comm/CommState.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
-#include "comm/QtSerialLink.h"
 #include "comm/frmRS232.h"
 
 #include <QCoreApplication>
@@ -13,35 +12,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-#include <ctime>
-
-namespace {
-double cpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
 
     sim::PtyBoard board;
-    QString error;
-    if (!board.start(&error)) {
-        std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+    if (!openSimulatedBoard(board))
         return 1;
-    }
-    qputenv("KR4470X_COM1", board.devicePath().toLocal8Bit());
-    frmRS232& form = frmRS232::instance();
-    if (form.ValidateCommPort(1) != 0) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(board.devicePath()));
-        return 1;
-    }
-    bCommPortOK = true;
-    sngWriteDelay = 0.07f;
 
     // (a) CPU while waiting. The simulator thread shares the process, but it sleeps in poll.
     QElapsedTimer wall;

@@ -1,6 +1,6 @@
 // Measures Read EEPROM and Write all EEPROM (engineering view, default write delay) against
 // the board simulator: wall time against the sum of the waits they must make, and CPU time.
-#include "PtyBoard.h"
+#include "BenchSupport.h"
 #include "app/AppState.h"
 #include "app/Form2.h"
 #include "comm/CommState.h"
@@ -18,17 +18,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 
 namespace {
-
-double cpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 void measure(const char* name, const std::function<void()>& run, double mandated)
 {
@@ -55,16 +47,8 @@ int main(int argc, char** argv)
     sIniFile = QStringLiteral("kr4470X.ini");
 
     sim::PtyBoard board;
-    QString error;
-    if (!board.start(&error)) {
-        std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+    if (!openSimulatedBoard(board))
         return 1;
-    }
-    qputenv("KR4470X_COM1", board.devicePath().toLocal8Bit());
-    if (frmRS232::instance().ValidateCommPort(1) != 0)
-        return 1;
-    bCommPortOK = true;
-    sngWriteDelay = 0.07f;
 
     Form2& f = Form2::instance();
     connectHandlers(f);
