@@ -14,6 +14,7 @@
 #include "eeprom/EepromCommands.h"
 #include "eeprom/EepromState.h"
 #include "eeprom/FlashGrids.h"
+#include "engineering/LoginCommands.h"
 #include "engineering/RegisterPanel.h"
 #include "engineering/SbsCellEditor.h"
 #include "platform/Controls.h"
@@ -84,6 +85,7 @@ void connectHandlers(Form2& f)
     connectEepromCommandHandlers(f);
     connectRegisterPanelHandlers(f);
     connectSbsCellEditorHandlers(f);
+    connectLoginHandlers(f);
 }
 
 void Form_Load()
