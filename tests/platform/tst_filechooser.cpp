@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -142,6 +143,35 @@ private slots:
         QCOMPARE(everything, (QStringList {"B.SUMMARY", "a.summary", "c.Summary", "d.txt", "e"}));
         QVERIFY(chosen.has_value());
         QCOMPARE(QFileInfo(*chosen).absoluteFilePath(), QDir(dir.path()).absoluteFilePath(QStringLiteral("shift1.SUMMARY")));
+    }
+
+    // The folder must exist: the chooser says so and opens again.
+    void missingFolderAsksAgain()
+    {
+        QString warning;
+        bool reopened = false;
+        whenChooserUp([&](QFileDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("nosuchfolder/shift1"));
+            QTest::keyClick(d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+        });
+        std::function<void(int)> closeWarning = [&](int triesLeft) {
+            QTimer::singleShot(10, this, [&, triesLeft] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    warning = box->text();
+                    box->accept();
+                    whenChooserUp([&](QFileDialog* d) {
+                        reopened = true;
+                        d->reject();
+                    });
+                } else if (triesLeft > 0) {
+                    closeWarning(triesLeft - 1);
+                }
+            });
+        };
+        closeWarning(300);
+        QVERIFY(!platform::dialogs().chooseFile(summaryRequest()).has_value());
+        QVERIFY2(warning.contains(QStringLiteral("nosuchfolder")), qPrintable(warning));
+        QVERIFY(reopened);
     }
 
     void cancelGivesNoName()
