@@ -1,9 +1,14 @@
-// Default message boxes over QMessageBox, and the switch that lets tests replace them.
+// Default message boxes and file choosers over QMessageBox and QFileDialog, the filter
+// helpers, and the switch that lets tests replace them.
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnding.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace platform {
 namespace {
@@ -42,6 +47,38 @@ public:
         default: return MsgAnswer::OK;
         }
     }
+
+    std::optional<QString> chooseFile(const FileDialogRequest& request) override
+    {
+        if (programEnding())
+            return std::nullopt;
+        // Qt's own dialog on every platform, so listing and extension rules are the same
+        // everywhere.
+        QFileDialog dialog(QApplication::activeWindow(), request.title);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        dialog.setAcceptMode(request.form == FileDialogForm::SaveAs ? QFileDialog::AcceptSave
+                                                                    : QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+        dialog.setNameFilters(qtNameFilters(request.filter));
+        if (!request.fileName.contains(QLatin1Char('*')) && !request.fileName.contains(QLatin1Char('?')))
+            dialog.selectFile(request.fileName);
+        while (dialog.exec() == QDialog::Accepted) {
+            const QStringList chosen = dialog.selectedFiles();
+            if (chosen.isEmpty())
+                continue;
+            const QString name = withDefaultExtension(chosen.first(), request.filter);
+            if ((request.flags & kFilePathMustExist) && !QFileInfo(name).absoluteDir().exists()) {
+                QMessageBox::warning(&dialog, request.title,
+                                     QDir::toNativeSeparators(name)
+                                         + QStringLiteral("\nThe folder does not exist. Check the path and try again."));
+                continue;
+            }
+            return name;
+        }
+        return std::nullopt;
+    }
 };
 
 QtDialogs g_default;
@@ -52,6 +89,40 @@ Dialogs* g_installed = nullptr;
 Dialogs& dialogs() { return g_installed ? *g_installed : g_default; }
 
 void setDialogs(Dialogs* d) { g_installed = d; }
+
+QStringList qtNameFilters(const QString& filter)
+{
+    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        description.remove(trailingPatterns);
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString pattern = p.trimmed();
+            patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+        }
+        out << description.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out;
+}
+
+QString withDefaultExtension(const QString& name, const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    if (parts.size() < 2)
+        return name;
+    const QString first = parts[1].split(QLatin1Char(';')).first().trimmed();
+    static const QRegularExpression plainExtension(QStringLiteral("^\\*\\.([^*?.]+)$"));
+    const QRegularExpressionMatch m = plainExtension.match(first);
+    if (!m.hasMatch())
+        return name;
+    const QString fileName = QFileInfo(name).fileName();
+    if (fileName.isEmpty() || fileName.lastIndexOf(QLatin1Char('.')) > 0)
+        return name;
+    return name + QLatin1Char('.') + m.captured(1);
+}
 
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
 {

@@ -21,6 +21,7 @@
 #include "platform/Conversions.h"
 #include "platform/NumberText.h"
 #include "platform/Twips.h"
+#include "production/SummaryFile.h"
 #include "production/TestGrids.h"
 
 #include <QAction>
@@ -80,6 +81,7 @@ void connectHandlers(Form2& f)
 {
     f.onUnload = Form_Unload;
     connectTestGridHandlers(f);
+    connectSummaryHandlers(f);
     connectFlashGridHandlers(f);
     connectAutoProgramHandlers(f);
     connectEepromCommandHandlers(f);

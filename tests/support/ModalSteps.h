@@ -14,7 +14,7 @@
 // inside that window's own event loop, so it can click and type like a person. Steps still
 // waiting when `scope` is destroyed die with it.
 template <class W>
-void whenOnTop(QObject* scope, std::function<void(W*)> step, int triesLeft = 200)
+void whenOnTop(QObject* scope, std::function<void(W*)> step, int triesLeft = 300)
 {
     QTimer::singleShot(10, scope, [scope, step, triesLeft] {
         if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()))

@@ -1,5 +1,6 @@
-// Test stand-in for message boxes: records every message and answers from a queue
-// (OK when the queue is empty). Installed for its lifetime.
+// Test stand-in for message boxes and file choosers: records every message and every
+// chooser's set-up and answers from queues (OK when the message queue is empty, Cancel when
+// the file queue is). Installed for its lifetime.
 #pragma once
 
 #include "platform/Dialogs.h"
@@ -7,6 +8,8 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+
+#include <optional>
 
 struct ShownMessage {
     QString text;
@@ -27,6 +30,13 @@ public:
         return answers.isEmpty() ? platform::MsgAnswer::OK : answers.dequeue();
     }
 
+    // A queued name is the chooser's answer; std::nullopt in the queue is a Cancel.
+    std::optional<QString> chooseFile(const platform::FileDialogRequest& request) override
+    {
+        fileRequests.append(request);
+        return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.dequeue();
+    }
+
     QStringList texts() const
     {
         QStringList out;
@@ -37,4 +47,6 @@ public:
 
     QList<ShownMessage> shown;
     QQueue<platform::MsgAnswer> answers;
+    QList<platform::FileDialogRequest> fileRequests;
+    QQueue<std::optional<QString>> fileAnswers;
 };
