@@ -204,6 +204,11 @@ public:
     QString vBackColor;       // "Background Color" setting, as text until applied
     int16_t iNumSBSRegs = 0;
 
+    // Snaps the window back to 800 x 600 unless it is minimised or maximised. Every resize
+    // event runs it; call it after resizing a hidden window, which gets that event only when
+    // shown, too late for whatever places it by its size before then.
+    void keepFixedSize();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -223,7 +228,6 @@ private:
     // handler (closing the window) or not (File > Exit).
     void endProgram(bool unloadFirst);
     void finishEnding(bool unloadFirst);
-    void keepFixedSize();
 
     bool m_loaded = false;
     bool m_ending = false;

@@ -85,7 +85,10 @@ platform::ShapeFrame* shape(QWidget* parent, double l, double t, double w, doubl
     return s;
 }
 
-// A bit box of the register bit displays: the bit's name, read-only, small type.
+// A bit box of the register bit displays: the bit's name, read-only, small type. The type is
+// semi-condensed (narrowed by the font engine when the family has no such face) so that the
+// widest names, "EN16S" and "FILDIS", fit whole inside a 24-pixel box: a name wider than
+// its box would scroll and lose its first letters.
 QLineEdit* bitBox(QWidget* parent, const QString& name, double l, double t, double w, double h)
 {
     auto* box = new QLineEdit(name, parent);
@@ -96,6 +99,7 @@ QLineEdit* bitBox(QWidget* parent, const QString& name, double l, double t, doub
     box->setTextMargins(-2, 0, -2, 0); // the names need every pixel of a narrow box
     QFont f = box->font();
     f.setPointSizeF(5.5);
+    f.setStretch(QFont::SemiCondensed);
     box->setFont(f);
     box->setAccessibleName(name);
     return box;
@@ -262,9 +266,11 @@ void Form2::buildFlashPanel(QWidget* client)
     Image2[1]->setPixmap(bitMarkerPicture());
     setGeometryTwips(Image2[1], 4440, 2760, 195, 195);
     Image2[1]->setAccessibleName(QStringLiteral("Pack configuration"));
+    // The row must end short of the customer-ID frame (7530), so neighbouring boxes share
+    // their one-pixel border: 24 pixels wide, 23 apart.
     for (int bit = 0; bit < 8; ++bit) {
         const double left = 4680 + 345.0 * (7 - bit);
-        txtBitBold[static_cast<size_t>(16 + bit)] = bitBox(picFlash, QString::fromLatin1(kPackBits[bit]), left, 2640, 345, 285);
+        txtBitBold[static_cast<size_t>(16 + bit)] = bitBox(picFlash, QString::fromLatin1(kPackBits[bit]), left, 2640, 360, 285);
     }
     lblChgTermVltg = label(picFlash, QString(), 4680, 3240, 2640, 240);
     lblChgTermVltg->setAccessibleName(QStringLiteral("Charge termination voltage"));

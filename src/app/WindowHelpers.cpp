@@ -19,12 +19,20 @@ void CenterForm(QWidget& form)
     const QRect area = screen->geometry();
 
     // Left and Top are those of the outer frame, so the frame's size is the window's size;
-    // move() places that same frame.
+    // move() places that same frame. A window not shown yet has no frame to measure: its
+    // inside is centred instead, and the frame the platform later draws around it stays
+    // centred with it (move() would put the frame's corner where the inside's belongs and
+    // shift the window by the frame's width and height).
     const QSize size = form.frameGeometry().size();
+    const bool frameKnown = size != form.size() || form.isVisible();
     const double left = platform::pixelsToTwips(area.width()) / 2.0 - platform::pixelsToTwips(size.width()) / 2.0;
     const double top = platform::pixelsToTwips(area.height()) / 2.0 - platform::pixelsToTwips(size.height()) / 2.0;
     // On a second screen the centre lies beyond that screen's own origin.
-    form.move(area.x() + platform::twipsToPixels(left), area.y() + platform::twipsToPixels(top));
+    const QPoint corner(area.x() + platform::twipsToPixels(left), area.y() + platform::twipsToPixels(top));
+    if (frameKnown)
+        form.move(corner);
+    else
+        form.setGeometry(QRect(corner, form.size()));
 }
 
 void SelectAllText(QLineEdit& box)

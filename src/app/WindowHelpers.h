@@ -7,7 +7,8 @@ class QWidget;
 
 // Centres the window on its screen: Left = screen width / 2 - window width / 2 and
 // Top = screen height / 2 - window height / 2, worked out in twips. The window keeps its
-// size; one larger than the screen gets a negative Left or Top.
+// size; one larger than the screen gets a negative Left or Top. A window not shown yet has
+// its inside centred, so the frame the platform adds on showing it stays centred too.
 void CenterForm(QWidget& form);
 
 // Selects the whole text of the box (start 0, length of the text), so typing replaces it.

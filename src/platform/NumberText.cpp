@@ -1,9 +1,14 @@
 // Number grammar, rounding and display formats shared by every parser and formatter.
+// Every conversion here goes through <charconv>, which ignores the process locale: a
+// user's decimal comma must never reach the settings file, the grids or the board.
 #include "platform/NumberText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <limits>
 #include <string>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -61,14 +66,17 @@ Decimal toDecimal15(double value)
 {
     Decimal d;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    std::string s(buf);
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    std::string s(buf, written.ptr);
     if (!s.empty() && s[0] == '-') {
         d.negative = true;
         s.erase(0, 1);
     }
     const auto e = s.find('e');
-    d.exponent = std::stoi(s.substr(e + 1));
+    const char* expBegin = s.data() + e + 1;
+    if (*expBegin == '+')
+        ++expBegin; // from_chars takes a minus sign only
+    std::from_chars(expBegin, s.data() + s.size(), d.exponent);
     for (char c : s.substr(0, e))
         if (c != '.')
             d.digits.push_back(c);
@@ -131,14 +139,50 @@ QString generalText(double value, int significant)
     if (value == 0)
         return QStringLiteral("0");
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", significant, value);
-    QString s = QString::fromLatin1(buf);
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significant);
+    QString s = QString::fromLatin1(buf, written.ptr - buf);
     const auto e = s.indexOf(QLatin1Char('e'));
     if (e < 0)
         return s;
     QString mantissa = s.left(e);
     QString exponent = s.mid(e + 1); // like "+20" or "-05"
     return mantissa + QLatin1Char('E') + exponent;
+}
+
+// The power of ten of a number text's first significant digit, for telling an overflow from
+// an underflow; the exponent is clamped so that a very long one cannot overflow the sum.
+long long decimalOrder(const std::string& text)
+{
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    long long order = 0;
+    bool seenPoint = false;
+    bool seenDigit = false;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.') {
+            seenPoint = true;
+        } else if (!seenDigit && text[i] == '0') {
+            if (seenPoint)
+                --order; // a zero between the point and the first significant digit
+        } else if (!seenDigit) {
+            seenDigit = true;
+            if (seenPoint)
+                --order;
+        } else if (!seenPoint) {
+            ++order;
+        }
+    }
+    long long exponent = 0;
+    bool negative = false;
+    if (i < text.size()) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negative = text[i++] == '-';
+        for (; i < text.size(); ++i)
+            exponent = std::min(exponent * 10 + (text[i] - '0'), 1000000LL);
+    }
+    return order + (negative ? -exponent : exponent);
 }
 
 } // namespace
@@ -149,8 +193,19 @@ double leadingNumber(const QString& text)
     const qsizetype end = scanNumber(text, start);
     if (end == start)
         return 0.0;
-    const QByteArray bytes = text.mid(start, end - start).toLatin1();
-    return std::strtod(bytes.constData(), nullptr);
+    const std::string bytes = text.mid(start, end - start).toStdString();
+    const char* first = bytes.data();
+    const char* last = bytes.data() + bytes.size();
+    const bool negative = *first == '-';
+    if (*first == '+' || *first == '-')
+        ++first; // from_chars takes no plus sign; the minus is applied below
+    double value = 0.0;
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large: infinite; too small: zero, both with the text's sign.
+        value = decimalOrder(bytes) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return negative ? -value : value;
 }
 
 bool isNumericWhole(const QString& text)

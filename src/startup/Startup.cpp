@@ -124,6 +124,9 @@ void Form_Load()
     step([&f] {
         f.move(0, 0);
         f.resize(platform::twipsToPixels(12000), platform::twipsToPixels(9200));
+        // The window is still hidden: snap it to its final size now, so that the centring
+        // at the end of start-up works with the size it is shown at.
+        f.keepFixedSize();
     });
     step([&f] {
         platform::setGeometryTwips(f.picFlash, 1680, 1320, 8535, 6015);

@@ -49,8 +49,12 @@ private:
 
 using DrawPicture = QPixmap (*)();
 
-static const QString kNoSuchFile =
-    QString::fromLocal8Bit(std::make_error_code(std::errc::no_such_file_or_directory).message());
+// The system's description in the process's language, which the application object sets
+// from the environment: so asked only once the test runs, not at static initialisation.
+static QString noSuchFile()
+{
+    return QString::fromLocal8Bit(std::make_error_code(std::errc::no_such_file_or_directory).message());
+}
 
 void tst_About::initTestCase()
 {
@@ -99,7 +103,7 @@ void tst_About::loadShowsProgramFileDate_data()
     QTest::newRow("running executable")
         << QString() << QStringLiteral("Last Updated ") + exeDate.toString(QStringLiteral("MM/dd/yyyy")) << QString();
     QTest::newRow("file dated 5 March 2024") << m_datedFile << QStringLiteral("Last Updated 03/05/2024") << QString();
-    QTest::newRow("missing file") << m_missingFile << QStringLiteral("Last Updated 12/30/1899") << kNoSuchFile;
+    QTest::newRow("missing file") << m_missingFile << QStringLiteral("Last Updated 12/30/1899") << noSuchFile();
 }
 
 void tst_About::loadShowsProgramFileDate()
@@ -185,7 +189,7 @@ void tst_About::unloadThenInstanceLoadsAnew()
     QVERIFY(frmAbout::exists());
     QVERIFY(!again.isVisible());
     QCOMPARE(again.UpdateDate->text(), QStringLiteral("Last Updated 12/30/1899"));
-    QCOMPARE(again.badpathlabel->text(), kNoSuchFile);
+    QCOMPARE(again.badpathlabel->text(), noSuchFile());
 }
 
 void tst_About::controlsCarryAccessibleNames()

@@ -1,4 +1,4 @@
-// The main window after start-up: the menu tree, the fixed size, the tab lock, the caption
+// The main window after start-up: the menu tree, the fixed size and centring, the tab lock, the caption
 // reset, the settings file a first run creates, a COM port that does not exist, a closing
 // window, and a look at the window itself.
 #include "ScriptedDialogs.h"
@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -186,6 +187,27 @@ private slots:
         QVERIFY(f.windowState() & Qt::WindowMaximized);
         f.showNormal();
         QTRY_COMPARE(f.size(), QSize(800, 600));
+    }
+
+    // Start-up centres the window at the size it is shown at, not at the 9200-twip height
+    // it is given first (which would leave it 6 pixels too high).
+    void centredAtItsShownSize()
+    {
+        start("/dev/kr4470x-no-such-port");
+        Form2& f = Form2::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.size(), QSize(800, 600));
+        // On the offscreen platform the available area is the whole screen, 800 x 800.
+        const QRect area = f.screen()->availableGeometry();
+        const QRect frame = f.frameGeometry();
+        const QString where = QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                                  .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                  .arg(area.width()).arg(area.height());
+        // Half a pixel of rounding either way. A screen no wider than the frame leaves no
+        // room across: the platform keeps the frame's left edge on it.
+        QVERIFY2(qAbs(frame.center().y() - area.center().y()) <= 1, qPrintable(where));
+        if (area.width() > frame.width())
+            QVERIFY2(qAbs(frame.center().x() - area.center().x()) <= 1, qPrintable(where));
     }
 
     void setMenuPattern_data()

@@ -26,6 +26,7 @@ private slots:
 
     void centerForm_data();
     void centerForm();
+    void centredBeforeShowStaysCentredInItsFrame();
     void selectAllText_data();
     void selectAllText();
 
@@ -88,6 +89,24 @@ void tst_WindowHelpers::centerForm()
     QCOMPARE(form.pos(), QPoint(screen.x() + (screen.width() - outer.width()) / 2,
                                 screen.y() + (screen.height() - outer.height()) / 2));
     QCOMPARE(form.size(), size);
+}
+
+// A window centred before it is first shown has no frame yet; the frame the platform puts
+// around it when shown must not push it off the centre.
+void tst_WindowHelpers::centredBeforeShowStaysCentredInItsFrame()
+{
+    QWidget form;
+    form.resize(400, 300);
+    CenterForm(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = form.frameGeometry();
+    QVERIFY(frame.size() != form.size()); // the platform did add a frame
+    QVERIFY(qAbs(frame.center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(frame.center().y() - screen.center().y()) <= 1);
+    QCOMPARE(form.size(), QSize(400, 300));
 }
 
 void tst_WindowHelpers::selectAllText_data()

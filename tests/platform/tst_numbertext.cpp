@@ -1,10 +1,34 @@
-// The number grammar, halves-to-even rounding, display formats and shortest texts.
+// The number grammar, halves-to-even rounding, display formats and shortest texts, under
+// the "C" locale and under a decimal-comma locale.
 #include "platform/NumberText.h"
 
 #include <QtTest>
+#include <clocale>
 #include <cmath>
+#include <limits>
+#include <string>
 
 using namespace platform;
+
+namespace {
+
+// Switches the process to a locale for one test and back to the one before at the end.
+class ProcessLocale {
+public:
+    explicit ProcessLocale(const char* name)
+        : m_previous(std::setlocale(LC_ALL, nullptr))
+        , m_ok(std::setlocale(LC_ALL, name) != nullptr)
+    {
+    }
+    ~ProcessLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
+    bool ok() const { return m_ok; }
+
+private:
+    std::string m_previous;
+    bool m_ok;
+};
+
+} // namespace
 
 class TestNumberText : public QObject {
     Q_OBJECT
@@ -27,6 +51,7 @@ private slots:
         QTest::newRow("empty") << "" << 0.0;
         QTest::newRow("lone sign") << "-" << 0.0;
         QTest::newRow("lone point") << "." << 0.0;
+        QTest::newRow("point last") << "5." << 5.0;
         QTest::newRow("comma is not a point") << "1,5" << 1.0;
     }
     void leadingNumber()
@@ -37,6 +62,64 @@ private slots:
     }
 
     void leadingNumberOverflowIsInfinite() { QVERIFY(std::isinf(platform::leadingNumber("1e400"))); }
+
+    void leadingNumberOutOfRange_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("too large") << "1e400" << inf;
+        QTest::newRow("too large, negative") << "-1e400" << -inf;
+        QTest::newRow("many digits before the point") << QString(320, QLatin1Char('9')) << inf;
+        QTest::newRow("too small") << "1e-400" << 0.0;
+        QTest::newRow("zeros after the point, then an exponent") << "0.0001e-330" << 0.0;
+        QTest::newRow("small digits, huge exponent") << "0.000001e315" << inf;
+        QTest::newRow("denormal kept") << "4e-320" << 4e-320;
+    }
+    void leadingNumberOutOfRange()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(platform::leadingNumber(text), value);
+    }
+
+    // A decimal-comma locale (as Qt sets it from LANG) changes neither what a text reads as
+    // nor how a number is written.
+    void underACommaLocale_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("write delay") << "0.07" << 0.07 << "" << "0.07";
+        QTest::newRow("sense resistor") << "20.5" << 20.5 << "##0.00" << "20.50";
+        QTest::newRow("one decimal") << "20.46" << 20.46 << "##0.0" << "20.5";
+        QTest::newRow("half away from zero") << "20.125" << 20.125 << "##0.00" << "20.13";
+        QTest::newRow("whole") << "20" << 20.0 << "##0.00" << "20.00";
+        QTest::newRow("exponent") << "1.5e3" << 1500.0 << "##0" << "1500";
+        QTest::newRow("comma is not a point") << "1,5" << 1.0 << "##0.00" << "1.00";
+        QTest::newRow("fifteen digits") << "655.737704918033" << 655.737704918033 << "" << "655.737704918033";
+        QTest::newRow("large") << "1e20" << 1e20 << "" << "1E+20";
+    }
+    void underACommaLocale()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        const ProcessLocale german("de_DE.UTF-8");
+        if (!german.ok())
+            QSKIP("the de_DE.UTF-8 locale is not installed");
+        QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), QStringLiteral(","));
+        QCOMPARE(platform::leadingNumber(text), value);
+        QVERIFY(platform::isNumericWhole(text) == !text.contains(QLatin1Char(',')));
+        if (format.isEmpty())
+            QCOMPARE(platform::formatDouble(value), shown);
+        else
+            QCOMPARE(platform::formatNumber(value, format), shown);
+        if (value == 20.5 || value == 0.07)
+            QCOMPARE(platform::formatFloat(static_cast<float>(value)), text);
+    }
 
     void isNumericWhole_data()
     {
