@@ -105,7 +105,12 @@ void GaugeModel::settle()
 
 void GaugeModel::powerOnReset()
 {
-    regs_[reg::Mode] = mode::Por;
+    regs_[reg::Mode] = porNeverSet_ ? 0 : mode::Por;
+    if (nacShiftOnPowerUp_ != 0) {
+        const int nac = (regs_[reg::NacHigh] * 256 + regs_[reg::NacLow] + nacShiftOnPowerUp_) & 0xFFFF;
+        regs_[reg::NacLow] = static_cast<std::uint8_t>(nac & 0xFF);
+        regs_[reg::NacHigh] = static_cast<std::uint8_t>(nac >> 8);
+    }
     regs_[reg::Control] = 0;
     commandDue_.reset();
     regs_[reg::EepromGate] = 0;
@@ -124,7 +129,7 @@ void GaugeModel::execute()
         regs_[reg::AtRateLow] = 0;
         regs_[reg::AtRateHigh] = 0;
         regs_[reg::EepromGate] = 0;
-    } else if (m & mode::WrtNac) {
+    } else if ((m & mode::WrtNac) && !wrtNacIgnored_) {
         regs_[reg::NacLow] = regs_[reg::AtRateLow];
         regs_[reg::NacHigh] = regs_[reg::AtRateHigh];
     }
@@ -133,6 +138,8 @@ void GaugeModel::execute()
 void GaugeModel::storeCount()
 {
     count_ = std::fmod(count_, kCountWrap);
+    if (count_ < 0)
+        count_ += kCountWrap;
     const auto word = static_cast<std::uint16_t>(std::floor(count_));
     regs_[reg::CountLow] = static_cast<std::uint8_t>(word & 0xFF);
     regs_[reg::CountHigh] = static_cast<std::uint8_t>(word >> 8);
@@ -178,6 +185,10 @@ void GaugeModel::setPowered(bool on)
 void GaugeModel::setLoad(bool on)
 {
     settle();
+    if (on && !load_ && powered_ && countJumpOnLoad_ != 0) {
+        count_ += countJumpOnLoad_;
+        storeCount();
+    }
     load_ = on;
 }
 
@@ -187,6 +198,11 @@ void GaugeModel::programmingPulse()
     if (!powered_)
         return;
     std::copy(regs_.begin() + reg::EepromFirst, regs_.begin() + reg::EepromLast + 1, committed_.begin());
+    if (forgottenEepromByte_ && *forgottenEepromByte_ >= reg::EepromFirst && *forgottenEepromByte_ <= reg::EepromLast) {
+        const std::size_t i = *forgottenEepromByte_ - reg::EepromFirst;
+        committed_[i] = forgottenKept_;
+        regs_[*forgottenEepromByte_] = forgottenKept_;
+    }
 }
 
 std::uint8_t GaugeModel::peek(std::uint8_t r)
@@ -253,6 +269,25 @@ void GaugeModel::setCommandStuck(bool on)
     settle();
     commandStuck_ = on;
     settle();
+}
+
+void GaugeModel::setCountJumpOnLoad(int counts)
+{
+    settle();
+    countJumpOnLoad_ = counts;
+}
+
+void GaugeModel::setPorNeverSet(bool on) { porNeverSet_ = on; }
+
+void GaugeModel::setNacShiftOnPowerUp(int counts) { nacShiftOnPowerUp_ = counts; }
+
+void GaugeModel::setWrtNacIgnored(bool on) { wrtNacIgnored_ = on; }
+
+void GaugeModel::setForgottenEepromByte(std::optional<std::uint8_t> address)
+{
+    forgottenEepromByte_ = address;
+    if (address && *address >= reg::EepromFirst && *address <= reg::EepromLast)
+        forgottenKept_ = committed_[*address - reg::EepromFirst];
 }
 
 }  // namespace sim

@@ -84,6 +84,13 @@ public:
     void setNeverReady(bool on);                             // ready count stays below 9
     void setCommandDelay(std::chrono::milliseconds delay);   // Control stays busy this long
     void setCommandStuck(bool on);                           // Control never finishes
+    void setCountJumpOnLoad(int counts);   // switching the load on moves the count by this much at once
+    void setPorNeverSet(bool on);          // a power-on reset leaves the POR bit clear
+    void setNacShiftOnPowerUp(int counts); // a power-on reset moves NAC by this much
+    void setWrtNacIgnored(bool on);        // WRTNAC leaves NAC as it was
+    // A programming pulse does not keep the EEPROM byte at this address: its register falls
+    // back to the byte kept before. None: every byte is kept.
+    void setForgottenEepromByte(std::optional<std::uint8_t> address);
 
 private:
     void settle();
@@ -109,6 +116,13 @@ private:
     std::chrono::milliseconds commandDelay_{0};
     std::optional<std::chrono::steady_clock::time_point> commandDue_;
     bool commandStuck_ = false;
+
+    int countJumpOnLoad_ = 0;
+    bool porNeverSet_ = false;
+    int nacShiftOnPowerUp_ = 0;
+    bool wrtNacIgnored_ = false;
+    std::optional<std::uint8_t> forgottenEepromByte_;
+    std::uint8_t forgottenKept_ = 0; // what the forgotten byte keeps holding
 };
 
 }  // namespace sim

@@ -1,4 +1,4 @@
-// Real clocks over Qt, with a replaceable midnight clock for tests.
+// Real clocks over Qt, each replaceable by a test clock.
 #include "platform/Clock.h"
 
 #include <QElapsedTimer>
@@ -9,6 +9,7 @@
 namespace platform {
 namespace {
 std::function<double()> g_midnightClock;
+std::function<double()> g_monotonicClock;
 }
 
 double preciseSecondsSinceMidnight()
@@ -31,6 +32,8 @@ float secondsSinceMidnight()
 
 double monotonicSeconds()
 {
+    if (g_monotonicClock)
+        return g_monotonicClock();
     static QElapsedTimer timer = [] {
         QElapsedTimer t;
         t.start();
@@ -40,5 +43,7 @@ double monotonicSeconds()
 }
 
 void setMidnightClockForTesting(std::function<double()> clock) { g_midnightClock = std::move(clock); }
+
+void setMonotonicClockForTesting(std::function<double()> clock) { g_monotonicClock = std::move(clock); }
 
 } // namespace platform

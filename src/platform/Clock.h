@@ -19,4 +19,8 @@ double monotonicSeconds();
 // the real one.
 void setMidnightClockForTesting(std::function<double()> clock);
 
+// Tests replace the monotonic clock to run long holds and bounds without waiting them out;
+// an empty function restores the real one.
+void setMonotonicClockForTesting(std::function<double()> clock);
+
 } // namespace platform

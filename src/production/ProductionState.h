@@ -18,6 +18,16 @@ inline bool bSenseResFail = false;
 inline bool bEEPROMFail = false;
 inline bool bRBIPinFail = false;
 
+// The current test: its load goes on in StartCurrentTest and its second sample is taken in
+// FinishCurrentTest, with the voltage test and the EEPROM programming in between.
+inline bool bCurrentTestStarted = false; // the load is on; the programming gate stays open for it
+inline int32_t vCountStart = 0;          // count word before the load went on
+inline int32_t vCountEnd = 0;            // count word after the hold
+// When the load went on: seconds since midnight (never cleared), and the monotonic clock
+// the hold is measured on, so a hold across midnight lasts its length.
+inline float vCurrentTestStartTime = 0.0f;
+inline double currentTestStartMonotonic = 0.0;
+
 // Test selections, True while their box is checked.
 inline bool bTestBatPin = false;
 inline bool bTestSenseRes = false;
