@@ -6,7 +6,7 @@
 #include "comm/CommState.h"
 #include "comm/frmRS232.h"
 #include "eeprom/EepromCommands.h"
-#include "eeprom/EepromState.h"
+#include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "production/TestGrids.h"
 #include "startup/Startup.h"

@@ -4,7 +4,7 @@
 
 #include "app/Form2.h"
 #include "app/WindowHelpers.h"
-#include "eeprom/EepromState.h"
+#include "app/EepromState.h"
 #include "eeprom/SchematicPicture.h"
 #include "platform/Controls.h"
 #include "platform/Twips.h"

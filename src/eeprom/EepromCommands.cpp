@@ -12,8 +12,8 @@
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "eeprom/AutoProgramPrompts.h"
-#include "eeprom/ConstantsBusy.h"
-#include "eeprom/EepromState.h"
+#include "app/BoardBusy.h"
+#include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
 #include "platform/Controls.h"
@@ -170,7 +170,7 @@ protected:
 
 void cmdReadAllFlash_Click()
 {
-    if (constantsBusy())
+    if (boardBusy())
         return;
     Form2& f = Form2::instance();
     if (!senseResistorValid(f.txtRs->text())) {
@@ -182,7 +182,7 @@ void cmdReadAllFlash_Click()
     }
     int32_t firstFailure = 0;
     {
-        ConstantsBusy busy;
+        BoardBusy busy;
         BusyGuard guard;
         guard.showBusyPointer();
         f.SetMenuPattern(1);
@@ -211,12 +211,12 @@ void cmdReadAllFlash_Click()
 
 void cmdWriteAllFlash_Click()
 {
-    if (constantsBusy())
+    if (boardBusy())
         return;
     Form2& f = Form2::instance();
     int32_t firstFailure = 0;
     {
-        ConstantsBusy busy;
+        BoardBusy busy;
         BusyGuard guard;
         f.SetMenuPattern(1);
         f.tmrScan->stop();
@@ -283,7 +283,7 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
         hideFlashEditors();
         return;
     }
-    if (KeyAscii != kEnter || constantsBusy())
+    if (KeyAscii != kEnter || boardBusy())
         return;
     Form2& f = Form2::instance();
     // The row and the text are those the engineer typed at; nothing that runs during the
@@ -296,7 +296,7 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
     int32_t firstFailure = 0;
     int32_t status = 0;
     {
-        ConstantsBusy busy;
+        BoardBusy busy;
         BusyGuard guard;
         guard.showBusyPointer();
         status = Filo8Write(REG_EEPROM_ENABLE, kEnableProgramming);

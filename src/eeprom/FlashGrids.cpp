@@ -8,8 +8,8 @@
 #include "app/Settings.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
-#include "eeprom/ConstantsBusy.h"
-#include "eeprom/EepromState.h"
+#include "app/BoardBusy.h"
+#include "app/EepromState.h"
 #include "eeprom/FlashRows.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -276,7 +276,7 @@ void ChkEngUnits_Click(int16_t Index)
 {
     // Until the switch has set the units flag, the box and the flag disagree: no bus
     // command may start inside the switch's wait and pick a grid by the box.
-    ConstantsBusy busy;
+    BoardBusy busy;
     Form2& f = Form2::instance();
     // Setting the other box runs this handler for it once; the second round finds both
     // boxes equal, so no further change (and no further signal) follows.

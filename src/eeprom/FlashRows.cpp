@@ -8,13 +8,13 @@
 #include "comm/CommState.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
-#include "eeprom/EepromState.h"
-#include "engineering/BitDisplay.h"
+#include "app/EepromState.h"
+#include "app/BitDisplay.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/NumberText.h"
-#include "production/ProductionState.h"
-#include "production/ResultReporter.h"
+#include "app/ProductionState.h"
+#include "app/ResultReporter.h"
 
 #include <QCheckBox>
 

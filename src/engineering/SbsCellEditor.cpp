@@ -6,8 +6,8 @@
 #include "app/SelectOnFocus.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
-#include "eeprom/ConstantsBusy.h"
-#include "eeprom/EepromState.h"
+#include "app/BoardBusy.h"
+#include "app/EepromState.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/NumberText.h"
@@ -87,9 +87,9 @@ void txtSbsWrite_KeyPress(int16_t KeyAscii)
     }
     // A commit, or a constants operation, already waiting on the bus: this Enter is ignored
     // rather than run inside its waits.
-    if (KeyAscii != kEnter || constantsBusy())
+    if (KeyAscii != kEnter || boardBusy())
         return;
-    ConstantsBusy busy; // grid presses and Enter are ignored until the commit is done
+    BoardBusy busy; // grid presses and Enter are ignored until the commit is done
     // The row and the text are those the engineer typed at, whatever happens in the wait.
     const int row = f.iSbsEditRow;
     const QString text = editor->text();

@@ -5,7 +5,7 @@
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "platform/Dialogs.h"
-#include "production/ProductionState.h"
+#include "app/ProductionState.h"
 
 void FixturePowerUp()
 {

@@ -3,7 +3,7 @@
 #include "production/SummaryFile.h"
 
 #include "app/Form2.h"
-#include "eeprom/ConstantsBusy.h"
+#include "app/BoardBusy.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "production/frmSerialNumber.h"
@@ -172,9 +172,9 @@ void startNewSummaryPeriod()
 void mnuLogSummary_Click()
 {
     // A run going on would count into the period while it is being written out.
-    if (constantsBusy())
+    if (boardBusy())
         return;
-    ConstantsBusy busy;
+    BoardBusy busy;
     const std::optional<QString> path = chooseSummaryFile();
     if (!path)
         return;

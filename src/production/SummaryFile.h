@@ -2,7 +2,7 @@
 // with, its writing, the new summary period that follows it, and File > "Log Test Summary".
 #pragma once
 
-#include "production/ProductionState.h"
+#include "app/ProductionState.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -4,12 +4,12 @@
 #include "app/AppState.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
-#include "eeprom/ConstantsBusy.h"
-#include "eeprom/EepromState.h"
+#include "app/BoardBusy.h"
+#include "app/EepromState.h"
 #include "platform/FlexGrid.h"
 #include "platform/Controls.h"
 #include "platform/Twips.h"
-#include "production/ProductionState.h"
+#include "app/ProductionState.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -108,7 +108,7 @@ void gSBS_MouseDown(int16_t Index, int16_t, int16_t, float X, float Y)
 {
     // While the editor's commit waits on the bus, a press neither moves its row nor
     // closes it.
-    if (Index != 0 || constantsBusy())
+    if (Index != 0 || boardBusy())
         return;
     Form2& f = Form2::instance();
     if (X > kEditLeft && X < kEditRight && Y > kEditTop && Y < kEditBottom) {
@@ -125,7 +125,7 @@ void gSBS_MouseUp(int16_t Index, int16_t, int16_t, float, float)
         return;
     Form2& f = Form2::instance();
     FlexGrid* g = f.gSBS[0];
-    if (constantsBusy()) {
+    if (boardBusy()) {
         f.bSbsEditArmed = false;
         return;
     }

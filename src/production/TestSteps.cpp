@@ -6,14 +6,14 @@
 #include "comm/BoardProtocol.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
-#include "eeprom/EepromState.h"
+#include "app/EepromState.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/ProgramEnding.h"
 #include "production/FixtureControl.h"
-#include "production/ProductionState.h"
-#include "production/ResultReporter.h"
+#include "app/ProductionState.h"
+#include "app/ResultReporter.h"
 #include "production/StepArithmetic.h"
 
 #include <QApplication>

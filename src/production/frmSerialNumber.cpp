@@ -4,10 +4,10 @@
 
 #include "app/Form2.h"
 #include "app/WindowHelpers.h"
-#include "eeprom/ConstantsBusy.h"
+#include "app/BoardBusy.h"
 #include "platform/Conversions.h"
 #include "platform/Twips.h"
-#include "production/ProductionState.h"
+#include "app/ProductionState.h"
 #include "production/frmSerNumRequired.h"
 
 #include <QLabel>
@@ -115,9 +115,9 @@ void frmSerialNumber::cmdCancelSerNum_Click()
 void mnuSerialNumberStart_Click()
 {
     // The counters and serial numbers belong to the run while a board command is going.
-    if (constantsBusy())
+    if (boardBusy())
         return;
-    ConstantsBusy busy;
+    BoardBusy busy;
     frmSerialNumber::instance().exec();
     frmSerialNumber::unload();
 }

@@ -12,7 +12,7 @@
 #include "comm/frmRS232.h"
 #include "eeprom/AutoProgramPrompts.h"
 #include "eeprom/EepromCommands.h"
-#include "eeprom/EepromState.h"
+#include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
 #include "engineering/LoginCommands.h"

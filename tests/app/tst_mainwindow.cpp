@@ -13,8 +13,8 @@
 #include "platform/Controls.h"
 #include "platform/ProgramEnding.h"
 #include "platform/FlexGrid.h"
-#include "production/ProductionState.h"
-#include "production/ResultReporter.h"
+#include "app/ProductionState.h"
+#include "app/ResultReporter.h"
 #include "startup/Startup.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // and the drawn schematic.
 #include "app/Form2.h"
 #include "eeprom/AutoProgramPrompts.h"
-#include "eeprom/EepromState.h"
+#include "app/EepromState.h"
 #include "eeprom/SchematicPicture.h"
 #include "platform/Controls.h"
 

@@ -11,7 +11,7 @@
 #include "comm/Communication.h"
 #include "comm/frmRS232.h"
 #include "eeprom/EepromCommands.h"
-#include "eeprom/EepromState.h"
+#include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "platform/FlexGrid.h"
 #include "platform/ProgramEnding.h"

@@ -12,7 +12,7 @@
 #include "comm/CommState.h"
 #include "comm/QtSerialLink.h"
 #include "comm/frmRS232.h"
-#include "eeprom/EepromState.h"
+#include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
 #include "platform/Controls.h"

@@ -7,10 +7,10 @@
 #include "comm/CommState.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
-#include "eeprom/EepromState.h"
+#include "app/EepromState.h"
 #include "eeprom/FlashRows.h"
 #include "platform/FlexGrid.h"
-#include "production/ProductionState.h"
+#include "app/ProductionState.h"
 #include "production/TestGrids.h"
 
 #include <QCheckBox>

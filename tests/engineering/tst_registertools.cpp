@@ -5,7 +5,7 @@
 #include "SimLink.h"
 #include "app/Form2.h"
 #include "comm/CommState.h"
-#include "eeprom/EepromState.h"
+#include "app/EepromState.h"
 #include "engineering/RegisterPanel.h"
 #include "engineering/SbsCellEditor.h"
 #include "platform/FlexGrid.h"

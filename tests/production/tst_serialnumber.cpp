@@ -5,10 +5,10 @@
 #include "ModalSteps.h"
 #include "ScriptedDialogs.h"
 #include "app/Form2.h"
-#include "eeprom/ConstantsBusy.h"
+#include "app/BoardBusy.h"
 #include "platform/FlexGrid.h"
-#include "production/ProductionState.h"
-#include "production/ResultReporter.h"
+#include "app/ProductionState.h"
+#include "app/ResultReporter.h"
 #include "production/TestGrids.h"
 #include "production/frmSerNumRequired.h"
 #include "production/frmSerialNumber.h"
@@ -203,7 +203,7 @@ private slots:
             w->close();
         });
         {
-            ConstantsBusy busy;
+            BoardBusy busy;
             Form2::instance().mnuSerialNumberStart->trigger();
         }
         QTest::qWait(100);
@@ -216,12 +216,12 @@ private slots:
     {
         bool busyWhileOpen = false;
         whenOnTop<frmSerialNumber>(caseScope, [&](frmSerialNumber* w) {
-            busyWhileOpen = constantsBusy();
+            busyWhileOpen = boardBusy();
             QTest::mouseClick(w->cmdCancelSerNum, Qt::LeftButton);
         });
         mnuSerialNumberStart_Click();
         QVERIFY(busyWhileOpen);
-        QVERIFY(!constantsBusy());
+        QVERIFY(!boardBusy());
     }
 
     void fiveHundredIsTheNextModule()

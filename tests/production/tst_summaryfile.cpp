@@ -5,10 +5,10 @@
 #include "ScriptedDialogs.h"
 #include "app/Form2.h"
 #include "app/frmAbout.h"
-#include "eeprom/ConstantsBusy.h"
+#include "app/BoardBusy.h"
 #include "platform/FlexGrid.h"
-#include "production/ProductionState.h"
-#include "production/ResultReporter.h"
+#include "app/ProductionState.h"
+#include "app/ResultReporter.h"
 #include "production/SummaryFile.h"
 #include "production/TestGrids.h"
 #include "startup/Startup.h"
@@ -424,7 +424,7 @@ private slots:
         const QList<int> before = period();
         dialogs->fileAnswers.enqueue(path("busy.SUMMARY"));
         {
-            ConstantsBusy busy;
+            BoardBusy busy;
             Form2::instance().mnuLogSummary->trigger();
         }
         QVERIFY(dialogs->fileRequests.isEmpty());

@@ -5,12 +5,12 @@
 #include "app/AppState.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
-#include "eeprom/ConstantsBusy.h"
-#include "eeprom/EepromState.h"
+#include "app/BoardBusy.h"
+#include "app/EepromState.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
-#include "production/ProductionState.h"
+#include "app/ProductionState.h"
 #include "production/TestGrids.h"
 
 #include <QAction>
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(!f.txtSbsWrite->isHidden());
         f.txtSbsWrite->setText(QStringLiteral("1000"));
         {
-            ConstantsBusy busy;
+            BoardBusy busy;
             click(g, {kCol1LeftPart, kRowY[1]});
             QCOMPARE(int(f.iSbsEditRow), 2);
             QCOMPARE(f.txtSbsWrite->text(), QStringLiteral("1000"));

@@ -4,8 +4,8 @@
 #include "ScriptedDialogs.h"
 #include "app/Form2.h"
 #include "platform/FlexGrid.h"
-#include "production/ProductionState.h"
-#include "production/ResultReporter.h"
+#include "app/ProductionState.h"
+#include "app/ResultReporter.h"
 #include "production/TestGrids.h"
 
 #include <QLabel>

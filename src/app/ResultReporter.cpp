@@ -1,12 +1,12 @@
 // ReportStepResult: result cells of the test grid, verdict labels, counters, yield and
 // serial numbers of the production run.
-#include "production/ResultReporter.h"
+#include "app/ResultReporter.h"
 
 #include "app/Form2.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/NumberText.h"
-#include "production/ProductionState.h"
+#include "app/ProductionState.h"
 
 #include <QLabel>
 

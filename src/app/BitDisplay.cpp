@@ -1,5 +1,5 @@
 // BoldRegisterBits: bit boxes in light red for set bits, window background for clear ones.
-#include "engineering/BitDisplay.h"
+#include "app/BitDisplay.h"
 
 #include "app/Form2.h"
 #include "platform/Twips.h"

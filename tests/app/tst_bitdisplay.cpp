@@ -3,7 +3,7 @@
 // every bit name whole inside its box.
 #include "app/Form2.h"
 #include "eeprom/FlashGrids.h"
-#include "engineering/BitDisplay.h"
+#include "app/BitDisplay.h"
 #include "platform/Controls.h"
 #include "platform/Twips.h"
 
