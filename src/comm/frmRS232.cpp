@@ -57,7 +57,6 @@ void frmRS232::resetForTesting()
     iRThreshold = 5;
     iSThreshold = 0;
     m_busy = false;
-    m_frameSent = false;
     m_receivedCount = 0;
     m_lateCount = 0;
     m_received.clear();
@@ -80,12 +79,9 @@ void frmRS232::SendRS232Block(int16_t iNumSendBytes, int16_t iNumReceiveBytes)
         buffer[1] = static_cast<char>(yFrameCommand);
     for (int i = 2; i < iNumSendBytes && i < 7; ++i)
         buffer[i] = static_cast<char>(yFrameData[static_cast<size_t>(i - 2)]);
-    m_frameSent = false;
     // Once the program is ending, an operation still unwinding must not drive the bus.
-    if (bCommPortOK && !platform::programEnding()) {
+    if (bCommPortOK && !platform::programEnding())
         m_link->write(buffer);
-        m_frameSent = true;
-    }
 }
 
 void frmRS232::discardLeftovers()
@@ -151,8 +147,6 @@ void frmRS232::sendAndWait(uint8_t command)
     DoEvents();
     Delay(sngWriteDelay);
     collectTail();
-    if (!m_frameSent)
-        return;
     if (m_receivedCount == 0 && m_lateCount > 0) {
         // The wait brought only an earlier frame's late reply: this frame's own may be just as
         // late. One more write delay tells a slow board (it comes) from one that has caught
@@ -164,7 +158,8 @@ void frmRS232::sendAndWait(uint8_t command)
     }
     // A frame that got nothing at all in its wait may still be answered; that reply is not the
     // next frame's. A reply more than one further write delay late counts as lost, so a
-    // board that fell silent for a moment costs no transfer after a pause.
+    // board that fell silent for a moment costs no transfer after a pause. (A frame that never
+    // left, with the port closed, owes nothing real: no bytes come, and the debt runs out.)
     m_owed = m_receivedCount == 0 && m_lateCount == 0 ? kReplyLength : 0;
     m_owedUntil = platform::monotonicSeconds() + sngWriteDelay;
 }

@@ -72,8 +72,6 @@ private:
     std::unique_ptr<SerialLink> m_link;
     // A transfer is on its way: another one asked for meanwhile is refused.
     bool m_busy = false;
-    // The last frame really went out on the line.
-    bool m_frameSent = false;
     // Bytes received for the frame on its way, the last five of them, and the bytes of an
     // earlier frame's late reply dropped meanwhile.
     qsizetype m_receivedCount = 0;

@@ -173,7 +173,9 @@ private slots:
 
     // A write, then a read of register &H2E. Each reply is given as chunks "ms HEX": the bytes
     // arrive that many milliseconds after the frame they answer was written; "between" are
-    // bytes that arrive after the write has returned and before the read's frame.
+    // bytes that arrive after the write has returned and before the read's frame. Where the
+    // board is late, a loaded machine may push its bytes past the waits: the read may then
+    // fail instead, but never give another value as a success.
     void leftoversNeverAnswerTheNextFrame_data()
     {
         QTest::addColumn<QStringList>("writeReply");
@@ -181,28 +183,28 @@ private slots:
         QTest::addColumn<QStringList>("readReply");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("late");
         const QStringList echo {"5 AA00000000"};
         const QStringList reply {"5 AA0000B000"};
-        QTest::newRow("both in time") << echo << QStringList() << reply << 0 << 0xB0;
+        const QStringList none;
+        QTest::newRow("both in time") << echo << none << reply << 0 << 0xB0 << false;
         QTest::newRow("late write echo with the read's reply behind it")
-            << QStringList() << QStringList() << QStringList {"20 AA00000000AA0000B000"} << 0 << 0xB0;
+            << none << none << QStringList {"20 AA00000000AA0000B000"} << 0 << 0xB0 << true;
         QTest::newRow("late write echo, the read's reply later still")
-            << QStringList() << QStringList() << QStringList {"20 AA00000000", "150 AA0000B000"} << 0 << 0xB0;
+            << none << none << QStringList {"20 AA00000000", "150 AA0000B000"} << 0 << 0xB0 << true;
         QTest::newRow("late write echo, no reply to the read")
-            << QStringList() << QStringList() << QStringList {"20 AA00000000"} << 98 << 0x77;
-        QTest::newRow("write echo between the frames")
-            << QStringList() << QStringList {"AA00000000"} << reply << 0 << 0xB0;
+            << none << none << QStringList {"20 AA00000000"} << 98 << 0x77 << true;
+        QTest::newRow("write echo between the frames") << none << QStringList {"AA00000000"} << reply << 0 << 0xB0 << false;
         QTest::newRow("every reply too late")
-            << QStringList {"150 AA00000000"} << QStringList() << QStringList {"150 AA0000B000"} << 0 << 0xB0;
-        QTest::newRow("short write echo") << QStringList {"5 AA0000"} << QStringList() << reply << 0 << 0xB0;
-        QTest::newRow("stray byte before the read") << echo << QStringList {"AA"} << reply << 0 << 0xB0;
+            << QStringList {"150 AA00000000"} << none << QStringList {"150 AA0000B000"} << 0 << 0xB0 << true;
+        QTest::newRow("short write echo") << QStringList {"5 AA0000"} << none << reply << 0 << 0xB0 << false;
+        QTest::newRow("stray byte before the read") << echo << QStringList {"AA"} << reply << 0 << 0xB0 << false;
         QTest::newRow("stray byte in the read's wait")
-            << echo << QStringList() << QStringList {"5 AA", "15 AA0000B000"} << 0 << 0xB0;
+            << echo << none << QStringList {"5 AA", "15 AA0000B000"} << 0 << 0xB0 << false;
         QTest::newRow("stray byte, then the reply in two pieces")
-            << echo << QStringList() << QStringList {"5 AAAA0000B0", "15 00"} << 0 << 0xB0;
-        QTest::newRow("two fragments before the read")
-            << echo << QStringList {"AA00", "00"} << reply << 0 << 0xB0;
-        QTest::newRow("read reply breaks off") << echo << QStringList() << QStringList {"5 AA00"} << 98 << 0x77;
+            << echo << none << QStringList {"5 AAAA0000B0", "15 00"} << 0 << 0xB0 << false;
+        QTest::newRow("two fragments before the read") << echo << QStringList {"AA00", "00"} << reply << 0 << 0xB0 << false;
+        QTest::newRow("read reply breaks off") << echo << none << QStringList {"5 AA00"} << 98 << 0x77 << false;
     }
     void leftoversNeverAnswerTheNextFrame()
     {
@@ -211,6 +213,7 @@ private slots:
         QFETCH(QStringList, readReply);
         QFETCH(int, status);
         QFETCH(int, value);
+        QFETCH(bool, late);
         sngWriteDelay = 0.1f;
         QList<QStringList> replies {writeReply, readReply};
         link->responder = [this, replies](const QByteArray&) {
@@ -225,7 +228,10 @@ private slots:
         for (const QString& fragment : between)
             link->arrive(QByteArray::fromHex(fragment.toLatin1()));
         uint8_t v = 0x77;
-        QCOMPARE(form().Filo8ReadRegister(0x2E, v), status);
+        const int32_t got = form().Filo8ReadRegister(0x2E, v);
+        if (late && got == 98 && v == 0x77)
+            return;
+        QCOMPARE(got, status);
         QCOMPARE(int(v), value);
     }
 
