@@ -4,12 +4,32 @@
 #include "comm/CommState.h"
 #include "comm/Miscellaneous.h"
 #include "comm/QtSerialLink.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnding.h"
+
+#include <algorithm>
 
 namespace {
 constexpr int kSync = 0xAA;
 constexpr int kBoardError = 0x80;
+constexpr qsizetype kReplyLength = 5;
+
+// Marks a transfer as on its way for as long as it lives.
+class TransferGuard {
+public:
+    explicit TransferGuard(bool& busy)
+        : m_busy(busy)
+    {
+        m_busy = true;
+    }
+    ~TransferGuard() { m_busy = false; }
+    TransferGuard(const TransferGuard&) = delete;
+    TransferGuard& operator=(const TransferGuard&) = delete;
+
+private:
+    bool& m_busy;
+};
 } // namespace
 
 frmRS232& frmRS232::instance()
@@ -36,6 +56,11 @@ void frmRS232::resetForTesting()
     vResponse.reset();
     iRThreshold = 5;
     iSThreshold = 0;
+    m_busy = false;
+    m_receivedCount = 0;
+    m_lateCount = 0;
+    m_received.clear();
+    m_owed = 0;
 }
 
 void frmRS232::SendRS232Block(int16_t iNumSendBytes, int16_t iNumReceiveBytes)
@@ -45,9 +70,9 @@ void frmRS232::SendRS232Block(int16_t iNumSendBytes, int16_t iNumReceiveBytes)
     QByteArray buffer(iNumSendBytes, '\0');
     iSThreshold = iNumSendBytes;
     iRThreshold = iNumReceiveBytes;
-    // A stale sync echo must never be taken for the answer to this frame.
-    if (vResponse && !vResponse->isEmpty())
-        (*vResponse)[0] = 0;
+    // A stale sync echo, a late or short reply or a stray byte must never be taken for the
+    // answer to this frame.
+    discardLeftovers();
     yFrameSync = kSync;
     buffer[0] = static_cast<char>(yFrameSync);
     if (iNumSendBytes > 1)
@@ -58,16 +83,84 @@ void frmRS232::SendRS232Block(int16_t iNumSendBytes, int16_t iNumReceiveBytes)
         m_link->write(buffer);
 }
 
+void frmRS232::discardLeftovers()
+{
+    // What waits at the port now came after its own frame's wait: a late reply, a short
+    // reply's tail or a stray byte. None of it answers this frame.
+    dropLate(m_link->readAll());
+    m_receivedCount = 0;
+    m_lateCount = 0;
+    m_received.clear();
+    if (vResponse)
+        vResponse->fill('\0');
+}
+
+QByteArray frmRS232::dropLate(QByteArray bytes)
+{
+    if (m_owed > 0 && platform::monotonicSeconds() > m_owedUntil)
+        m_owed = 0; // that reply is not coming any more
+    // The board answers frames in order: the first bytes after a frame it left unanswered
+    // are that frame's late reply.
+    const qsizetype late = std::min(m_owed, bytes.size());
+    m_owed -= late;
+    m_lateCount += late;
+    bytes.remove(0, late);
+    return bytes;
+}
+
 void frmRS232::MSComm1_OnComm()
 {
     // The port control raised its receive event only once the threshold's bytes were
     // waiting; smaller pieces stay in the input until the rest arrives.
     if (iRThreshold <= 0 || m_link->bytesAvailable() < iRThreshold)
         return;
-    const QByteArray bytes = m_link->readAll();
+    takeBytes(dropLate(m_link->readAll()));
+}
+
+void frmRS232::takeBytes(const QByteArray& bytes)
+{
     if (bytes.isEmpty())
         return;
-    vResponse = bytes; // a reply replaces the previous one, never extends it
+    m_receivedCount += bytes.size();
+    // More than one reply's worth: the earlier bytes belong to earlier frames, so the last
+    // five are this frame's reply. A new frame starts the holder afresh, never extends it.
+    m_received = (m_received + bytes).right(kReplyLength);
+    vResponse = m_received;
+}
+
+void frmRS232::collectTail()
+{
+    const QByteArray tail = dropLate(m_link->readAll());
+    if (tail.isEmpty())
+        return;
+    if (m_receivedCount > 0 || tail.size() >= iRThreshold)
+        takeBytes(tail); // the rest of a reply already begun
+    else
+        m_receivedCount += tail.size(); // a short reply: received, but never judged
+}
+
+void frmRS232::sendAndWait(uint8_t command)
+{
+    yFrameCommand = command;
+    SendRS232Block(5, 5);
+    DoEvents();
+    Delay(sngWriteDelay);
+    collectTail();
+    if (m_receivedCount == 0 && m_lateCount > 0) {
+        // The wait brought only an earlier frame's late reply: this frame's own may be just as
+        // late. One more write delay tells a slow board (it comes) from one that has caught
+        // up (nothing more comes: what was dropped was probably this frame's own reply).
+        Delay(sngWriteDelay);
+        collectTail();
+        m_owed = 0;
+        return;
+    }
+    // A frame that got nothing at all in its wait may still be answered; that reply is not the
+    // next frame's. A reply more than one further write delay late counts as lost, so a
+    // board that fell silent for a moment costs no transfer after a pause. (A frame that never
+    // left, with the port closed, owes nothing real: no bytes come, and the debt runs out.)
+    m_owed = m_receivedCount == 0 && m_lateCount == 0 ? kReplyLength : 0;
+    m_owedUntil = platform::monotonicSeconds() + sngWriteDelay;
 }
 
 int frmRS232::element(int k) const
@@ -77,16 +170,15 @@ int frmRS232::element(int k) const
     return static_cast<uint8_t>(vResponse->at(k - 1));
 }
 
-void frmRS232::sendAndWait(uint8_t command)
-{
-    yFrameCommand = command;
-    SendRS232Block(5, 5);
-    DoEvents();
-    Delay(sngWriteDelay);
-}
+// Each operation refuses to start while another transfer waits (a click handled inside that
+// wait): it would send a frame into the other's reply and share its holder. Nothing is sent
+// and no frame byte changes; the result is the operation's "no reply" status.
 
 int32_t frmRS232::Filo8ReadRegister(uint8_t yCommand, uint8_t& yRtnByte)
 {
+    if (m_busy)
+        return 98;
+    const TransferGuard guard(m_busy);
     vResponse = QByteArray();
     yFrameData[0] = yCommand;
     sendAndWait(0x50);
@@ -104,6 +196,9 @@ int32_t frmRS232::Filo8ReadRegister(uint8_t yCommand, uint8_t& yRtnByte)
 
 int32_t frmRS232::Filo8WriteRegister(uint8_t yCommand, uint8_t yData)
 {
+    if (m_busy)
+        return 98;
+    const TransferGuard guard(m_busy);
     yFrameData[0] = yCommand;
     yFrameData[1] = yData;
     sendAndWait(0x51);
@@ -114,6 +209,9 @@ int32_t frmRS232::Filo8WriteRegister(uint8_t yCommand, uint8_t yData)
 
 int32_t frmRS232::Filo8Break()
 {
+    if (m_busy)
+        return 98;
+    const TransferGuard guard(m_busy);
     yFrameData[0] = 0;
     yFrameData[1] = 0;
     sendAndWait(0x52);
@@ -124,6 +222,9 @@ int32_t frmRS232::Filo8Break()
 
 int32_t frmRS232::WriteI2C(int16_t iCommand, int16_t iData1, int16_t iData2, int16_t iData3)
 {
+    if (m_busy)
+        return 3;
+    const TransferGuard guard(m_busy);
     yFrameData[0] = static_cast<uint8_t>(iData1);
     yFrameData[1] = static_cast<uint8_t>(iData2);
     yFrameData[2] = static_cast<uint8_t>(iData3);
@@ -152,6 +253,7 @@ int32_t frmRS232::ValidateCommPort(int16_t iPort)
     Delay(0.5f);
     QString description;
     const int32_t error = m_link->open(device, description);
+    m_owed = 0; // a new port owes nothing from the old one
     if (error == 0)
         return status;
     status = error;

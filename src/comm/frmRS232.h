@@ -1,5 +1,6 @@
 // The board transport: the one object that owns the serial port, builds the five-byte
-// request frames, stores each reply as it arrives and judges it into a status code.
+// request frames, stores each reply as it arrives and judges it into a status code. One
+// transfer at a time: a transfer asked for while another waits is refused.
 #pragma once
 
 #include "comm/SerialLink.h"
@@ -36,9 +37,11 @@ public:
     uint8_t yFrameCommand = 0;
     std::array<uint8_t, 5> yFrameData {};
 
-    // The reply holder: no value until anything has been received; otherwise the received
-    // bytes in order (element k of the reply is byte k-1 here, element 0 is implied), an
-    // empty array meaning "reset, nothing arrived yet".
+    // The reply holder: no value until anything has been received; otherwise the last reply
+    // (at most five bytes, element k of the reply is byte k-1 here, element 0 is implied), an
+    // empty array meaning "reset, nothing arrived yet". Before each frame its bytes are
+    // zeroed: it keeps its length, so "a reply came before" stays known, but none of its bytes
+    // can pass for the new frame's answer.
     std::optional<QByteArray> vResponse;
 
     // Receive threshold: bytes that must be waiting before the receive handler reads them.
@@ -50,11 +53,33 @@ public:
 
 private:
     frmRS232();
-    // Sends the frame, lets pending events run once and waits the write delay.
+    // Sends the frame, lets pending events run once and waits the write delay; then takes
+    // what came in below the receive threshold and notes a reply the board may still owe.
     void sendAndWait(uint8_t command);
+    // Throws away what earlier frames left: bytes waiting at the port and the holder's bytes.
+    void discardLeftovers();
+    // Removes from the front of `bytes` the late reply an earlier frame still owes.
+    QByteArray dropLate(QByteArray bytes);
+    // Takes received bytes of the frame on its way; the holder keeps the last five.
+    void takeBytes(const QByteArray& bytes);
+    // Bytes that came in below the receive threshold: the rest of a reply already begun
+    // joins it; a short reply on its own is counted but never judged.
+    void collectTail();
     // Element k (1-based) of the reply, or -1 when the reply has no such element.
     int element(int k) const;
     int upperBound() const { return vResponse ? static_cast<int>(vResponse->size()) : 0; }
 
     std::unique_ptr<SerialLink> m_link;
+    // A transfer is on its way: another one asked for meanwhile is refused.
+    bool m_busy = false;
+    // Bytes received for the frame on its way, the last five of them, and the bytes of an
+    // earlier frame's late reply dropped meanwhile.
+    qsizetype m_receivedCount = 0;
+    QByteArray m_received;
+    qsizetype m_lateCount = 0;
+    // The reply of a frame that got nothing in its wait may still come, until m_owedUntil
+    // (monotonic seconds): its bytes are dropped as they arrive, never taken for a later
+    // frame's answer.
+    qsizetype m_owed = 0;
+    double m_owedUntil = 0;
 };

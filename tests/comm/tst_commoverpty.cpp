@@ -1,6 +1,6 @@
 // The whole link over a real pseudo-terminal against the board simulator: opening the port,
-// register reads and writes, fixture lines, pair reads, a board that stops answering, and a
-// port that does not exist.
+// register reads and writes, fixture lines, pair reads, a late reply, a board that stops
+// answering, and a port that does not exist.
 #include "ScriptedDialogs.h"
 #include "SimLink.h"
 #include "comm/CommState.h"
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(CommStatusPanel::instance().text(), QStringLiteral("Target Board Not Responding "));
     }
 
-    void lateReplyJudgedByTheNextTransfer()
+    void lateReplyNeverAnswersTheNextTransfer()
     {
         sim::Fault fault;
         fault.kind = sim::FaultKind::LateReply;
@@ -114,8 +114,11 @@ private slots:
         link->board().setFault(fault);
         uint8_t value = 0;
         QCOMPARE(Filo8Read(0x2E, value), 98);
-        // The late reply lands during the next write's wait and counts as its echo.
+        // The late reply lands during the next write's wait, with the write's own echo behind
+        // it: the echo is what the write is judged by, and a read after it gets its own value.
         QCOMPARE(Filo8Write(0x02, 0x11), 0);
+        QCOMPARE(Filo8Read(0x02, value), 0);
+        QCOMPARE(int(value), 0x11);
     }
 
     void portThatDoesNotExist()

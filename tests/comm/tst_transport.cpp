@@ -1,5 +1,6 @@
 // The board transport against an in-memory port: frames sent, replies stored and judged,
-// the port-open gate, late replies and port opening with its messages.
+// the port-open gate, late, short and stray replies, transfers refused inside another's
+// wait, and port opening with its messages.
 #include "FakeSerialLink.h"
 #include "ScriptedDialogs.h"
 #include "comm/CommState.h"
@@ -14,6 +15,13 @@ QByteArray bytes(std::initializer_list<int> list)
     for (int b : list)
         out.append(static_cast<char>(b));
     return out;
+}
+
+// The board's answer to a register read: the register's number as its value.
+QByteArray valueIsRegister(const QByteArray& frame)
+{
+    return static_cast<uint8_t>(frame[1]) == 0x50 ? bytes({0xAA, 0x00, 0x00, static_cast<uint8_t>(frame[2]), 0x00})
+                                                  : bytes({0xAA, 0x00, 0x00, 0x00, 0x00});
 }
 } // namespace
 
@@ -51,7 +59,10 @@ private slots:
         QTest::newRow("board error overrides lost sync") << bytes({0x55, 0x80, 0x00, 0x07, 0x00}) << 8 << 7;
         QTest::newRow("no reply") << QByteArray() << 98 << 0x77;
         QTest::newRow("short reply never read") << bytes({0xAA, 0x00, 0x00}) << 98 << 0x77;
-        QTest::newRow("extra bytes") << bytes({0xAA, 0x00, 0x00, 0x09, 0x00, 0x13, 0x37}) << 0 << 9;
+        // More than one reply's worth: the last five bytes are the reply, the earlier ones
+        // belong to earlier frames.
+        QTest::newRow("stray bytes before the reply") << bytes({0x13, 0x37, 0xAA, 0x00, 0x00, 0x09, 0x00}) << 0 << 9;
+        QTest::newRow("stray bytes after the reply") << bytes({0xAA, 0x00, 0x00, 0x09, 0x00, 0x13, 0x37}) << 1 << 0x13;
     }
     void readJudging()
     {
@@ -160,19 +171,146 @@ private slots:
         QCOMPARE(form().vResponse.value(), bytes({0xAA, 0x80, 0x00, 0x22, 0x00}));
     }
 
-    void lateReplyIsJudgedByTheNextTransfer()
+    // A write, then a read of register &H2E. Each reply is given as chunks "ms HEX": the bytes
+    // arrive that many milliseconds after the frame they answer was written; "between" are
+    // bytes that arrive after the write has returned and before the read's frame. Where the
+    // board is late, a loaded machine may push its bytes past the waits: the read may then
+    // fail instead, but never give another value as a success.
+    void leftoversNeverAnswerTheNextFrame_data()
     {
+        QTest::addColumn<QStringList>("writeReply");
+        QTest::addColumn<QStringList>("between");
+        QTest::addColumn<QStringList>("readReply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("late");
+        const QStringList echo {"5 AA00000000"};
+        const QStringList reply {"5 AA0000B000"};
+        const QStringList none;
+        QTest::newRow("both in time") << echo << none << reply << 0 << 0xB0 << false;
+        QTest::newRow("late write echo with the read's reply behind it")
+            << none << none << QStringList {"20 AA00000000AA0000B000"} << 0 << 0xB0 << true;
+        QTest::newRow("late write echo, the read's reply later still")
+            << none << none << QStringList {"20 AA00000000", "150 AA0000B000"} << 0 << 0xB0 << true;
+        QTest::newRow("late write echo, no reply to the read")
+            << none << none << QStringList {"20 AA00000000"} << 98 << 0x77 << true;
+        QTest::newRow("write echo between the frames") << none << QStringList {"AA00000000"} << reply << 0 << 0xB0 << false;
+        QTest::newRow("every reply too late")
+            << QStringList {"150 AA00000000"} << none << QStringList {"150 AA0000B000"} << 0 << 0xB0 << true;
+        QTest::newRow("short write echo") << QStringList {"5 AA0000"} << none << reply << 0 << 0xB0 << false;
+        QTest::newRow("stray byte before the read") << echo << QStringList {"AA"} << reply << 0 << 0xB0 << false;
+        QTest::newRow("stray byte in the read's wait")
+            << echo << none << QStringList {"5 AA", "15 AA0000B000"} << 0 << 0xB0 << false;
+        QTest::newRow("stray byte, then the reply in two pieces")
+            << echo << none << QStringList {"5 AAAA0000B0", "15 00"} << 0 << 0xB0 << false;
+        QTest::newRow("two fragments before the read") << echo << QStringList {"AA00", "00"} << reply << 0 << 0xB0 << false;
+        QTest::newRow("read reply breaks off") << echo << none << QStringList {"5 AA00"} << 98 << 0x77 << false;
+    }
+    void leftoversNeverAnswerTheNextFrame()
+    {
+        QFETCH(QStringList, writeReply);
+        QFETCH(QStringList, between);
+        QFETCH(QStringList, readReply);
+        QFETCH(int, status);
+        QFETCH(int, value);
+        QFETCH(bool, late);
         sngWriteDelay = 0.1f;
-        link->replyDelayMs = 150; // after the read's wait, well inside the write's
-        int n = 0;
-        link->responder = [&n](const QByteArray&) {
-            ++n;
-            return n == 1 ? bytes({0xAA, 0x80, 0x00, 0x33, 0x00}) : QByteArray();
+        QList<QStringList> replies {writeReply, readReply};
+        link->responder = [this, replies](const QByteArray&) {
+            for (const QString& chunk : replies.value(link->written.size() - 1)) {
+                const QStringList parts = chunk.split(QLatin1Char(' '));
+                const QByteArray data = QByteArray::fromHex(parts[1].toLatin1());
+                QTimer::singleShot(parts[0].toInt(), link, [this, data] { link->arrive(data); });
+            }
+            return QByteArray();
         };
+        form().Filo8WriteRegister(0x02, 0x11);
+        for (const QString& fragment : between)
+            link->arrive(QByteArray::fromHex(fragment.toLatin1()));
+        uint8_t v = 0x77;
+        const int32_t got = form().Filo8ReadRegister(0x2E, v);
+        if (late && got == 98 && v == 0x77)
+            return;
+        QCOMPARE(got, status);
+        QCOMPARE(int(v), value);
+    }
+
+    void slowBoardNeverShiftsValues()
+    {
+        // Every reply comes half a wait after the frame's wait: each read gives its own
+        // register's value or a failure, never the previous register's.
+        sngWriteDelay = 0.1f;
+        link->replyDelayMs = 150;
+        link->responder = valueIsRegister;
+        for (uint8_t reg = 0x20; reg < 0x28; ++reg) {
+            uint8_t v = 0;
+            const int32_t status = form().Filo8ReadRegister(reg, v);
+            QVERIFY2(status == 98 || (status == 0 && v == reg),
+                     qPrintable(QStringLiteral("register %1: status %2, value %3").arg(reg).arg(status).arg(v)));
+        }
+    }
+
+    void silentFrameCostsAtMostTheNextTransfer()
+    {
+        // A board that misses one frame and then answers promptly again.
+        link->responder = [this](const QByteArray& frame) {
+            return link->written.size() == 1 ? QByteArray() : valueIsRegister(frame);
+        };
+        QList<int> statuses;
+        QList<int> values;
+        for (uint8_t reg = 0x30; reg < 0x34; ++reg) {
+            uint8_t v = 0;
+            statuses << form().Filo8ReadRegister(reg, v);
+            values << v;
+        }
+        QCOMPARE(statuses.mid(2), (QList<int> {0, 0}));
+        QCOMPARE(values.mid(2), (QList<int> {0x32, 0x33}));
+        QCOMPARE(statuses[0], 98);
+        QVERIFY(statuses[1] == 98 || (statuses[1] == 0 && values[1] == 0x31));
+    }
+
+    void transferInsideAnotherIsRefused_data()
+    {
+        QTest::addColumn<bool>("fromReceiveEvent");
+        QTest::newRow("from a timer in the wait") << false;
+        QTest::newRow("from the receive event") << true;
+    }
+    void transferInsideAnotherIsRefused()
+    {
+        QFETCH(bool, fromReceiveEvent);
+        answerWith(bytes({0xAA, 0, 0, 0, 0}));
+        QCOMPARE(form().WriteI2C(0x10, 1, 2, 3), 0); // frame data 2 and 3 now hold 2 and 3
+        link->written.clear();
+        link->responder = valueIsRegister;
+        link->replyDelayMs = 10;
+        QList<int> nested;
+        int nestedValue = -1;
+        bool entered = false;
+        auto nestedTransfers = [this, &nested, &nestedValue, &entered] {
+            if (entered)
+                return;
+            entered = true;
+            uint8_t v = 0x55;
+            nested << form().Filo8ReadRegister(0x99, v) << form().Filo8WriteRegister(0x01, 0x02)
+                   << form().Filo8Break() << form().WriteI2C(0x43, 1, 0, 0);
+            nestedValue = v;
+        };
+        QMetaObject::Connection connection;
+        if (fromReceiveEvent)
+            connection = connect(link, &SerialLink::readyRead, this, nestedTransfers);
+        else
+            QTimer::singleShot(0, link, nestedTransfers);
         uint8_t v = 0;
-        QCOMPARE(form().Filo8ReadRegister(0x08, v), 98); // its reply comes too late
-        // The read's late reply arrives during the write's wait and passes for its answer.
-        QCOMPARE(form().Filo8WriteRegister(0x6E, 0x00), 0);
+        QCOMPARE(form().Filo8ReadRegister(0x2E, v), 0);
+        disconnect(connection);
+        QCOMPARE(int(v), 0x2E);
+        QCOMPARE(nested, (QList<int> {98, 98, 98, 3}));
+        QCOMPARE(nestedValue, 0x55);
+        QCOMPARE(link->written, (QList<QByteArray> {bytes({0xAA, 0x50, 0x2E, 0x02, 0x03})}));
+        // The refused transfers left the frame bytes alone, and the transport takes the next
+        // transfer once the first is done.
+        QCOMPARE(form().Filo8WriteRegister(0x6E, 0xDD), 0);
+        QCOMPARE(link->written.last(), bytes({0xAA, 0x51, 0x6E, 0xDD, 0x03}));
     }
 
     void validateCommPort_data()

@@ -1,8 +1,10 @@
-// In-memory serial port for transport tests: records what is written and delivers scripted
-// replies through the event loop, as a real port would during the transfer's wait.
+// In-memory serial port for transport tests: records what is written (with a monotonic
+// time-stamp per frame, and per open and close) and delivers scripted replies through the
+// event loop, as a real port would during the transfer's wait.
 #pragma once
 
 #include "comm/SerialLink.h"
+#include "platform/Clock.h"
 
 #include <QList>
 #include <QTimer>
@@ -18,8 +20,12 @@ public:
     QString openedDevice;
     int openCount = 0;
     int closeCount = 0;
+    // Monotonic seconds of every open and close.
+    QList<double> openedAt;
+    QList<double> closedAt;
 
     QList<QByteArray> written;
+    QList<double> writtenAt; // monotonic seconds, one per written frame
     // Called for every write; what it returns arrives `replyDelayMs` later (nothing when empty).
     std::function<QByteArray(const QByteArray&)> responder;
     int replyDelayMs = 0;
@@ -27,6 +33,7 @@ public:
     int32_t open(const QString& device, QString& description) override
     {
         ++openCount;
+        openedAt.append(platform::monotonicSeconds());
         openedDevice = device;
         description = openDescription;
         m_open = openResult == 0;
@@ -35,12 +42,14 @@ public:
     void close() override
     {
         ++closeCount;
+        closedAt.append(platform::monotonicSeconds());
         m_open = false;
     }
     bool isOpen() const override { return m_open; }
     void write(const QByteArray& bytes) override
     {
         written.append(bytes);
+        writtenAt.append(platform::monotonicSeconds());
         if (!responder)
             return;
         const QByteArray reply = responder(bytes);
