@@ -1,5 +1,6 @@
-// Test stand-in for message boxes: records every message and answers from a queue
-// (OK when the queue is empty). Installed for its lifetime.
+// Test stand-in for message boxes and file choosers: records every message and chooser and
+// answers from a queue (OK, or a cancelled chooser, when the queue is empty). Installed for
+// its lifetime.
 #pragma once
 
 #include "platform/Dialogs.h"
@@ -27,6 +28,12 @@ public:
         return answers.isEmpty() ? platform::MsgAnswer::OK : answers.dequeue();
     }
 
+    std::optional<QString> chooseFile(const platform::FileDialogSetup& setup) override
+    {
+        fileDialogs.append(setup);
+        return files.isEmpty() ? std::nullopt : files.dequeue();
+    }
+
     QStringList texts() const
     {
         QStringList out;
@@ -37,4 +44,6 @@ public:
 
     QList<ShownMessage> shown;
     QQueue<platform::MsgAnswer> answers;
+    QList<platform::FileDialogSetup> fileDialogs;
+    QQueue<std::optional<QString>> files; // a name, or nullopt for Cancel
 };
