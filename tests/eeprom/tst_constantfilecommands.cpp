@@ -8,7 +8,6 @@
 #include "app/Form2.h"
 #include "app/Settings.h"
 #include "comm/CommState.h"
-#include "comm/Miscellaneous.h"
 #include "eeprom/ConstantFileCommands.h"
 #include "eeprom/ConstantFiles.h"
 #include "eeprom/ConstantsBusy.h"
@@ -440,14 +439,19 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::newRow("parent is a regular file") << "plain.txt/x.gg";
         QTest::newRow("a folder") << "folder.gg";
+        QTest::newRow("blank name") << "  ";
     }
     void saveFailures()
     {
         QFETCH(QString, target);
         writeFile(path("plain.txt"), "text\n");
         QDir(files.path()).mkpath("folder.gg");
-        dialogs->answers.enqueue(MsgAnswer::Yes); // the folder exists: overwrite it
-        savedFile(target, "20");
+        if (target == QLatin1String("folder.gg"))
+            dialogs->answers.enqueue(MsgAnswer::Yes); // it exists: overwrite it
+        fillPanel();
+        dialogs->files.enqueue(target.trimmed().isEmpty() ? target : path(target));
+        mnuFileSaveDataEEPROM_Click();
+        QCOMPARE(dialogs->shown.size(), target == QLatin1String("folder.gg") ? 2 : 1);
         const ShownMessage& failure = dialogs->shown.last();
         QVERIFY2(failure.text.startsWith("Error Saving Gas Gauge EEPROM Constants File: "), qPrintable(failure.text));
         QVERIFY(failure.text.size() > QStringLiteral("Error Saving Gas Gauge EEPROM Constants File: ").size());
