@@ -19,7 +19,9 @@ inline const QString kAppTitle = QStringLiteral("kr4470X");
 enum class FileDialogKind { Open, Save };
 
 // A file chooser as its caller sets it up. The filter is written as description and pattern
-// pairs separated by vertical bars ("Text (*.txt)|*.txt|All Files (*.*)|*.*").
+// pairs separated by vertical bars ("Text (*.txt)|*.txt|All Files (*.*)|*.*"). The default
+// extension is kept as the caller wrote it ("*.GG"); the one a typed name gets is the first
+// filter's (see ChooseFile). An initial name that is a pattern only selects what is listed.
 struct FileDialogSetup {
     FileDialogKind kind = FileDialogKind::Open;
     QString filter;
