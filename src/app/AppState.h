@@ -1,4 +1,5 @@
-// Settings and flags that start-up reads into memory and keeps for the whole run.
+// Settings and flags that start-up reads into memory and keeps for the whole run, and the
+// login's restriction flag that the pages read.
 #pragma once
 
 #include <QString>
@@ -18,3 +19,7 @@ inline float sngChgTrigVoltage = 0.0f;
 inline QString vLogRate;
 // "EVM Mfr": hides "Write all EEPROM".
 inline bool bEVMMfr = false;
+// The engineering controls stay locked: True after a login with the operator password, a
+// Cancel or a refused attempt; False at program start and after a login with the master
+// password.
+inline bool bRestricted = false;

@@ -47,6 +47,9 @@ public:
 
     // Runs when the window closes, before the program ends (set by start-up).
     std::function<void()> onUnload;
+    // Shows the login dialog modally and returns once it has closed; bRestricted then tells
+    // how it was left (set by start-up).
+    std::function<void()> showLogin;
 
 signals:
     // A click on the window's own background.

@@ -54,8 +54,7 @@ void frmRS232::SendRS232Block(int16_t iNumSendBytes, int16_t iNumReceiveBytes)
         buffer[1] = static_cast<char>(yFrameCommand);
     for (int i = 2; i < iNumSendBytes && i < 7; ++i)
         buffer[i] = static_cast<char>(yFrameData[static_cast<size_t>(i - 2)]);
-    // Once the program is ending, an operation still unwinding must not drive the bus.
-    if (bCommPortOK && !platform::programEnding())
+    if (bCommPortOK)
         m_link->write(buffer);
 }
 

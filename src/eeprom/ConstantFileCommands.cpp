@@ -29,18 +29,21 @@ const QString kFileErrorTitle = QStringLiteral("kr4470X File Error");
 const QString kOpenError = QStringLiteral("Error Opening Gas Gauge EEPROM Constants File: ");
 const QString kSaveError = QStringLiteral("Error Saving Gas Gauge EEPROM Constants File: ");
 
-platform::FileDialogSetup openSetup()
+// Both choosers hide the read-only box and want an existing folder; the file need not exist.
+constexpr int kChooserFlags = platform::kFilePathMustExist | platform::kFileHideReadOnly;
+
+platform::FileDialogRequest openRequest()
 {
-    return {platform::FileDialogKind::Open,
+    return {platform::FileDialogForm::Open,
             QStringLiteral("Gas Gauge EEPROM Constants (*.gg)|*.gg|All Files (*.*)|*.*"), QStringLiteral("*.GG"),
-            QStringLiteral("*.GG"), QStringLiteral("Open Gas Gauge EEPROM Constant File")};
+            QStringLiteral("*.GG"), QStringLiteral("Open Gas Gauge EEPROM Constant File"), kChooserFlags};
 }
 
-platform::FileDialogSetup saveSetup()
+platform::FileDialogRequest saveRequest()
 {
-    return {platform::FileDialogKind::Save,
+    return {platform::FileDialogForm::SaveAs,
             QStringLiteral("Gas Gauge Flash Constant Files (*.gg)|*.gg|All Files (*.*)|*.*"), QStringLiteral("*.GG"),
-            QStringLiteral("*.GG"), QStringLiteral("Store Gas Gauge Flash Constant File")};
+            QStringLiteral("*.GG"), QStringLiteral("Store Gas Gauge Flash Constant File"), kChooserFlags};
 }
 
 // The hourglass until restore() or the end of the scope, then the pointer there was before.
@@ -153,7 +156,7 @@ void mnuFileOpenDataEEPROM_Click()
     // Held through the dialog and the box handlers' waits, so no other board command starts
     // in the middle of a half-loaded panel.
     ConstantsBusy busy;
-    const std::optional<QString> name = platform::ChooseFile(openSetup());
+    const std::optional<QString> name = platform::dialogs().chooseFile(openRequest());
     if (!name)
         return;
     if (name->trimmed().isEmpty() || !QFileInfo(*name).isFile()) {
@@ -193,7 +196,7 @@ void mnuFileSaveDataEEPROM_Click()
     ConstantsBusy busy;
     std::optional<QString> name;
     for (;;) {
-        name = platform::ChooseFile(saveSetup());
+        name = platform::dialogs().chooseFile(saveRequest());
         if (!name)
             return;
         if (name->trimmed().isEmpty() || !QFileInfo::exists(*name))

@@ -20,6 +20,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/NumberText.h"
+#include "platform/ProgramEnding.h"
 #include "platform/Twips.h"
 
 #include <QAction>
@@ -31,6 +32,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -44,7 +47,8 @@ constexpr int16_t kEscape = 27;
 // The grid of the current view: the engineering grid while its box is checked.
 int16_t currentGridIndex() { return Form2::instance().ChkEngUnits[0]->isChecked() ? 0 : 2; }
 
-// The programming pulse that commits one EEPROM row: the GPIO line on, 5 ms, off.
+// The programming pulse that commits one EEPROM row: the GPIO line on, 5 ms, off. The off
+// goes out on every way through, also when the window closes during the 5 ms.
 void programmingPulse(int32_t& firstFailure)
 {
     keepFirstFailure(firstFailure, WriteBoardI2C(BOARD_LOAD_SWITCH, 1, 0, 0));
@@ -118,10 +122,20 @@ private:
     bool m_busyPointer = false;
 };
 
-bool senseResistorValid(const QString& text)
+// The sense resistor an entry gives: a whole number text whose value a 32-bit float holds
+// and that stays above 0 there; 0 for every other entry. A value past the float's range
+// would become infinite and turn every conversion into an overflow.
+float senseResistorOf(const QString& text)
 {
-    return platform::isNumericWhole(text) && platform::leadingNumber(text) > 0;
+    if (!platform::isNumericWhole(text))
+        return 0.0f;
+    const double v = platform::leadingNumber(text);
+    if (!(v > 0) || !std::isfinite(v) || v > static_cast<double>(std::numeric_limits<float>::max()))
+        return 0.0f;
+    return static_cast<float>(v); // a value too small for the float becomes 0: invalid too
 }
+
+bool senseResistorValid(const QString& text) { return senseResistorOf(text) > 0; }
 
 void writeRsSetting()
 {
@@ -177,6 +191,8 @@ void cmdReadAllFlash_Click()
         platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(gridIndex)];
         for (int r = 1; r < grid->Rows(); ++r) {
             DoEvents();
+            if (platform::programEnding())
+                break; // the window is closing: no more rows
             QString value;
             ReadWriteFlashRow(value, gridIndex, r, false, true, &firstFailure);
             grid->setTextMatrix(r, 1, value);
@@ -209,15 +225,23 @@ void cmdWriteAllFlash_Click()
         guard.showBusyPointer();
         const auto gridIndex = currentGridIndex();
         platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(gridIndex)];
-        keepFirstFailure(firstFailure, Filo8Write(REG_EEPROM_ENABLE, kEnableProgramming));
-        for (int r = 1; r < grid->Rows(); ++r) {
-            DoEvents();
-            QString value;
-            ReadWriteFlashRow(value, gridIndex, r, true, true, &firstFailure);
-            grid->setTextMatrix(r, 1, value);
-            programmingPulse(firstFailure);
+        // Closing the window stops the rows at the next step, but the gate that was opened
+        // is always closed again: the program never ends with the gauge open to writes.
+        if (!platform::programEnding()) {
+            keepFirstFailure(firstFailure, Filo8Write(REG_EEPROM_ENABLE, kEnableProgramming));
+            for (int r = 1; r < grid->Rows(); ++r) {
+                DoEvents();
+                if (platform::programEnding())
+                    break;
+                QString value;
+                ReadWriteFlashRow(value, gridIndex, r, true, true, &firstFailure);
+                grid->setTextMatrix(r, 1, value);
+                if (platform::programEnding())
+                    break; // its 5 ms could no longer be kept: no pulse is started
+                programmingPulse(firstFailure);
+            }
+            keepFirstFailure(firstFailure, Filo8Write(REG_EEPROM_ENABLE, kDisableProgramming));
         }
-        keepFirstFailure(firstFailure, Filo8Write(REG_EEPROM_ENABLE, kDisableProgramming));
         ShowEEImage();
     }
     f.cmdReadAllFlash->setEnabled(true);
@@ -276,16 +300,22 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
         BusyGuard guard;
         guard.showBusyPointer();
         status = Filo8Write(REG_EEPROM_ENABLE, kEnableProgramming);
+        keepFirstFailure(firstFailure, status);
         if (status == 0) {
             bUseTypedValue = true;
             DoEvents();
             ReadWriteFlashRow(text, gridIndex, row, true, true, &firstFailure);
             grid->setTextMatrix(row, 1, text);
-            programmingPulse(firstFailure);
+            if (!platform::programEnding()) // a closing window would cut its 5 ms short
+                programmingPulse(firstFailure);
             status = Filo8Write(REG_EEPROM_ENABLE, kDisableProgramming);
+            keepFirstFailure(firstFailure, status);
             bUseTypedValue = false;
         }
     }
+    // A lost write or read-back must not leave "Communication Status OK" under a cell that
+    // only looks programmed.
+    ShowCommStatus(firstFailure);
     if (status != 0) {
         Filo8Write(REG_EEPROM_ENABLE, kDisableProgramming);
         platform::MsgBox(QStringLiteral("EEPROM Enable Failed"));
@@ -307,10 +337,9 @@ void txtRs_Change()
 {
     Form2& f = Form2::instance();
     const QString text = f.txtRs->text();
-    const bool valid = senseResistorValid(text);
     f.ChkEngUnits[0]->hide();
     f.ChkEngUnits[1]->hide();
-    sngRs = valid ? static_cast<float>(platform::leadingNumber(text)) : 0.0f;
+    sngRs = senseResistorOf(text);
     writeRsSetting();
 }
 

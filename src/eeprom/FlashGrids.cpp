@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
+#include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "eeprom/ConstantsBusy.h"
 #include "eeprom/EepromState.h"
@@ -329,7 +330,9 @@ void chkUseAsId_Click(int16_t Index)
     WriteProfileString(system, QStringLiteral("Use CustID1"), trueFalse(id1), sIniFile);
 
     QString packConfig;
-    ReadWriteFlashConstant(kHexByte, 0x7C, packConfig, false, true);
+    int32_t readStatus = 0;
+    ReadWriteFlashConstant(kHexByte, 0x7C, packConfig, false, true, &readStatus);
+    ShowCommStatus(readStatus); // a lost read must not pass for a byte of 00
     const int16_t p = std::max<int16_t>(HexToByte(packConfig), 0);
     if ((p & 0x02) == 0 && f.bCustIdClicked[1] == 1)
         platform::MsgBox(QStringLiteral("Must set pkcfg[1]=1"));

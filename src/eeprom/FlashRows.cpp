@@ -331,7 +331,9 @@ int32_t ReadWriteFlashRow(QString& sValue, int16_t iGrid, int vRow, bool bWrite,
                     const double x = row->toGauge(v);
                     if (std::isfinite(x)) {
                         passed = formatDouble(x);
-                    } else {
+                    } else if (bWrite) {
+                        // Only a write sends the number; a read must still refresh the
+                        // cell, whatever it held.
                         showFieldError(kOverflow);
                         accessed = false;
                     }

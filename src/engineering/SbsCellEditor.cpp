@@ -6,6 +6,7 @@
 #include "app/SelectOnFocus.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
+#include "eeprom/ConstantsBusy.h"
 #include "eeprom/EepromState.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -32,7 +33,7 @@ uint32_t writeAtRate(int16_t high, int16_t low)
     return readHigh * 256u + readLow;
 }
 
-void commitModeRegister(platform::FlexGrid* grid, const QString& text)
+void commitModeRegister(platform::FlexGrid* grid, int row, const QString& text)
 {
     int16_t high = 0;
     int16_t low = 0;
@@ -43,10 +44,10 @@ void commitModeRegister(platform::FlexGrid* grid, const QString& text)
     Filo8Write(0x01, static_cast<uint8_t>(low));
     uint8_t value = 0;
     Filo8Read(0x01, value);
-    grid->setText(QString::number(value, 16).toUpper());
+    grid->setTextMatrix(row, 1, QString::number(value, 16).toUpper());
 }
 
-void commitAtRate(platform::FlexGrid* grid, const QString& text)
+void commitAtRate(platform::FlexGrid* grid, int row, const QString& text)
 {
     int16_t high = 0;
     int16_t low = 0;
@@ -63,7 +64,7 @@ void commitAtRate(platform::FlexGrid* grid, const QString& text)
             return;
         }
         const uint32_t word = writeAtRate(high, low);
-        grid->setText(platform::formatNumber(word * kCountScale / rs, QStringLiteral("##0.00")));
+        grid->setTextMatrix(row, 1, platform::formatNumber(word * kCountScale / rs, QStringLiteral("##0.00")));
         return;
     }
     if (ParseDecimalWord(text, high, low) != 0) {
@@ -71,7 +72,7 @@ void commitAtRate(platform::FlexGrid* grid, const QString& text)
         return;
     }
     const uint32_t word = writeAtRate(high, low);
-    grid->setText(word <= 32767 ? QString::number(word) : QStringLiteral("-") + QString::number(65536 - word));
+    grid->setTextMatrix(row, 1, word <= 32767 ? QString::number(word) : QStringLiteral("-") + QString::number(65536 - word));
 }
 
 } // namespace
@@ -84,17 +85,22 @@ void txtSbsWrite_KeyPress(int16_t KeyAscii)
         editor->hide();
         return;
     }
-    if (KeyAscii != kEnter)
+    // A commit, or a constants operation, already waiting on the bus: this Enter is ignored
+    // rather than run inside its waits.
+    if (KeyAscii != kEnter || constantsBusy())
         return;
+    ConstantsBusy busy; // grid presses and Enter are ignored until the commit is done
+    // The row and the text are those the engineer typed at, whatever happens in the wait.
+    const int row = f.iSbsEditRow;
+    const QString text = editor->text();
     Delay(0.07f);
     platform::FlexGrid* grid = f.gSBS[0];
-    grid->setRow(f.iSbsEditRow);
-    const QString text = editor->text();
-    grid->setText(text); // the cell shows what was typed even if it proves invalid
-    if (f.iSbsEditRow == 1)
-        commitModeRegister(grid, text);
-    else if (f.iSbsEditRow == 2)
-        commitAtRate(grid, text);
+    grid->setRow(row);
+    grid->setTextMatrix(row, 1, text); // the cell shows what was typed even if it proves invalid
+    if (row == 1)
+        commitModeRegister(grid, row, text);
+    else if (row == 2)
+        commitAtRate(grid, row, text);
     editor->hide();
 }
 

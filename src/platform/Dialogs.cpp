@@ -1,5 +1,5 @@
-// Default message boxes over QMessageBox and file choosers over QFileDialog, and the switch
-// that lets tests replace them.
+// Default message boxes and file choosers over QMessageBox and QFileDialog, the filter
+// helpers, and the switch that lets tests replace them.
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnding.h"
 
@@ -8,40 +8,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace platform {
 namespace {
 
-bool isPattern(const QString& name) { return name.contains(u'*') || name.contains(u'?'); }
-
-// The patterns of a "description|pattern|..." filter, in order.
-QStringList filterPatterns(const QString& filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList patterns;
-    for (qsizetype i = 1; i < parts.size(); i += 2)
-        patterns << parts[i];
-    return patterns;
-}
-
-// The same filter as the file dialog takes it: "description (patterns)" per pair. The
-// description is shown as written; "*.*" stands for every file, as it does on the system
-// the filters were written for, also for names without a dot.
-QStringList qtNameFilters(const QString& filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
-        for (QString& p : patterns) {
-            p = p.trimmed();
-            if (p == QLatin1String("*.*"))
-                p = QStringLiteral("*");
-        }
-        out << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
-    }
-    return out;
-}
+bool isPattern(const QString& name) { return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')); }
 
 class QtDialogs final : public Dialogs {
 public:
@@ -78,39 +50,49 @@ public:
         }
     }
 
-    std::optional<QString> chooseFile(const FileDialogSetup& setup) override
+    std::optional<QString> chooseFile(const FileDialogRequest& request) override
     {
         if (programEnding())
             return std::nullopt;
-        QFileDialog dialog(QApplication::activeWindow(), setup.title);
-        // Qt's own dialog everywhere, so the filters below match names in any letter case.
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        // The descriptions already name their patterns.
-        dialog.setOption(QFileDialog::HideNameFilterDetails);
-        dialog.setAcceptMode(setup.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // Qt's own dialog on every platform, so listing and extension rules are the same
+        // everywhere.
+        QFileDialog dialog(QApplication::activeWindow(), request.title);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        dialog.setAcceptMode(request.form == FileDialogForm::SaveAs ? QFileDialog::AcceptSave
+                                                                    : QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::AnyFile);
-        const QStringList filters = qtNameFilters(setup.filter);
-        dialog.setNameFilters(filters);
-        // "*.gg" lists "A.GG" too: constant files come from systems where case is no part
-        // of a name.
         dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-        // A pattern as the initial name ("*.GG") only says which files to list, and the
-        // first filter lists them already; in the name box it would come back as a name.
-        if (!setup.initialName.isEmpty() && !isPattern(setup.initialName))
-            dialog.selectFile(setup.initialName);
-        for (;;) {
-            if (dialog.exec() != QDialog::Accepted)
-                return std::nullopt;
-            const QString file = dialog.selectedFiles().value(0);
-            const QFileInfo info(file);
-            if (!isPattern(info.fileName()))
-                return file;
-            // A pattern typed as the name lists the files it matches, and the dialog stays.
-            dialog.setDirectory(info.path());
-            dialog.setNameFilters(QStringList {info.fileName()} + filters);
-            dialog.selectFile(QString());
+        // The descriptions already name their patterns, as the caller wrote them.
+        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+        const QStringList filters = qtNameFilters(request.filter);
+        dialog.setNameFilters(filters);
+        // A pattern as the initial name ("*.GG") only says which files to list, and the first
+        // filter lists them already; in the name box it would come back as a name.
+        if (!isPattern(request.fileName))
+            dialog.selectFile(request.fileName);
+        while (dialog.exec() == QDialog::Accepted) {
+            const QStringList chosen = dialog.selectedFiles();
+            if (chosen.isEmpty())
+                continue;
+            const QFileInfo typed(chosen.first());
+            if (isPattern(typed.fileName())) {
+                // A pattern typed as the name lists the files it matches, and the chooser stays.
+                dialog.setDirectory(typed.path());
+                dialog.setNameFilters(QStringList {typed.fileName()} + filters);
+                dialog.selectFile(QString());
+                continue;
+            }
+            const QString name = QFileInfo(withDefaultExtension(typed.filePath(), request.filter)).absoluteFilePath();
+            if ((request.flags & kFilePathMustExist) && !QFileInfo(name).absoluteDir().exists()) {
+                QMessageBox::warning(&dialog, request.title,
+                                     QDir::toNativeSeparators(name)
+                                         + QStringLiteral("\nThe folder does not exist. Check the path and try again."));
+                continue;
+            }
+            return name;
         }
+        return std::nullopt;
     }
 };
 
@@ -123,35 +105,40 @@ Dialogs& dialogs() { return g_installed ? *g_installed : g_default; }
 
 void setDialogs(Dialogs* d) { g_installed = d; }
 
+QStringList qtNameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString pattern = p.trimmed();
+            patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+        }
+        out << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out;
+}
+
+QString withDefaultExtension(const QString& name, const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    if (parts.size() < 2)
+        return name;
+    const QString first = parts[1].split(QLatin1Char(';')).first().trimmed();
+    static const QRegularExpression plainExtension(QStringLiteral("^\\*\\.([^*?.]+)$"));
+    const QRegularExpressionMatch m = plainExtension.match(first);
+    if (!m.hasMatch())
+        return name;
+    const QString fileName = QFileInfo(name).fileName();
+    if (fileName.isEmpty() || fileName.lastIndexOf(QLatin1Char('.')) > 0)
+        return name;
+    return name + QLatin1Char('.') + m.captured(1);
+}
+
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
 {
     return dialogs().message(text, buttons, icon, title);
-}
-
-QString withFilterExtension(const QString& name, const QString& filter)
-{
-    const QStringList patterns = filterPatterns(filter);
-    if (patterns.isEmpty())
-        return name;
-    const QString first = patterns.first().split(u';').first().trimmed();
-    const qsizetype dot = first.lastIndexOf(u'.');
-    if (dot < 0)
-        return name;
-    const QString extension = first.mid(dot);
-    if (extension.contains(u'*') || extension.contains(u'?') || extension == QLatin1String("."))
-        return name;
-    const QString fileName = QFileInfo(name).fileName();
-    if (fileName.isEmpty() || fileName.contains(u'.'))
-        return name;
-    return name + extension;
-}
-
-std::optional<QString> ChooseFile(const FileDialogSetup& setup)
-{
-    std::optional<QString> chosen = dialogs().chooseFile(setup);
-    if (!chosen || chosen->trimmed().isEmpty())
-        return chosen;
-    return QFileInfo(withFilterExtension(*chosen, setup.filter)).absoluteFilePath();
 }
 
 } // namespace platform

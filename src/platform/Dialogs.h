@@ -1,9 +1,10 @@
-// The one seam for message boxes and file choosers. Every message and file dialog of the
-// program goes through dialogs(), so tests can install a scripted implementation that
-// records texts and answers from a queue.
+// The one seam for message boxes and file choosers. Every message and every file chooser of
+// the program goes through dialogs(), so tests can install a scripted implementation that
+// records what was asked and answers from a queue.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,28 +17,34 @@ enum class MsgAnswer { OK, Cancel, Yes, No, Retry };
 // The title a message box shows when its caller gives none.
 inline const QString kAppTitle = QStringLiteral("kr4470X");
 
-enum class FileDialogKind { Open, Save };
+// Option flags of a file chooser, valued as the common file dialog values them.
+constexpr int kFileHideReadOnly = 0x4;    // no "open as read-only" box (ours never has one)
+constexpr int kFilePathMustExist = 0x800; // the chosen file's folder must exist
 
-// A file chooser as its caller sets it up. The filter is written as description and pattern
-// pairs separated by vertical bars ("Text (*.txt)|*.txt|All Files (*.*)|*.*"). The default
-// extension is kept as the caller wrote it ("*.GG"); the one a typed name gets is the first
-// filter's (see ChooseFile). An initial name that is a pattern only selects what is listed.
-struct FileDialogSetup {
-    FileDialogKind kind = FileDialogKind::Open;
+enum class FileDialogForm { Open, SaveAs };
+
+// How a file chooser is set up. The filter is written as pairs of description and pattern
+// joined by "|" ("Datalog Files (*.SUMMARY)|*.SUMMARY|All Files (*.*)|*.*"); several
+// patterns in one pair are separated by ";".
+struct FileDialogRequest {
+    FileDialogForm form = FileDialogForm::Open;
     QString filter;
-    QString defaultExt;
-    QString initialName;
+    QString defaultExt;  // as the caller writes it, e.g. "*.SUMMARY"
+    QString fileName;    // initial name; one with a wildcard only names what is listed
     QString title;
+    int flags = 0;
 };
 
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) = 0;
-    // The name chosen in a file chooser, as the chooser gives it; nullopt when cancelled.
-    // Neither form asks before overwriting (the callers ask themselves), and a name that
-    // does not exist is returned too.
-    virtual std::optional<QString> chooseFile(const FileDialogSetup& setup) = 0;
+    // The chosen file's full name, or no value when the person cancelled. The chooser lists
+    // the files of the selected filter whatever the letter case of their names, and gives a
+    // typed name without an extension the extension of the first filter. A pattern typed as
+    // the name ("*.txt") lists the files it matches and the chooser stays open. It never asks
+    // whether to replace an existing file: its callers ask that themselves.
+    virtual std::optional<QString> chooseFile(const FileDialogRequest& request) = 0;
 };
 
 // The installed implementation; the QMessageBox one unless a test installed its own.
@@ -49,12 +56,15 @@ void setDialogs(Dialogs* d);
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
                  const QString& title = kAppTitle);
 
-// Shows a file chooser. A chosen name is made absolute, and one without an extension gets
-// the extension of the filter's first pattern (".txt" above); a blank name comes back as
-// it is. nullopt when cancelled.
-std::optional<QString> ChooseFile(const FileDialogSetup& setup);
+// The filter's pairs as the Qt file dialog takes them: "description (patterns)" with the
+// description as the caller wrote it and the patterns blank-separated, "*.*" written "*"
+// (every file, with or without a dot). Qt matches the last bracketed list; the chooser hides
+// it, so a person reads each description exactly as written ("All Files (*.*)").
+QStringList qtNameFilters(const QString& filter);
 
-// `name` with the extension of the first pattern of `filter` when its file name has none.
-QString withFilterExtension(const QString& name, const QString& filter);
+// `name` with the extension of the filter's first pattern ("*.SUMMARY" gives ".SUMMARY")
+// appended when the name has none; otherwise, or when that pattern has no plain extension,
+// `name` as it is.
+QString withDefaultExtension(const QString& name, const QString& filter);
 
 } // namespace platform

@@ -1,20 +1,37 @@
-// ProfileFile: the profile-format (INI) reader and writer behind every settings read and write.
+// ProfileFile: the profile-format (INI) reader and writer behind every settings read and write,
+// and the kernel lock its readers and writers share.
 #include "platform/ProfileFile.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QLockFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <QThread>
 
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
-// Two copies of the program may write the same file; a writer waits this long for the
-// other one's read-modify-write to finish before it gives up on its own write.
-constexpr int kLockWaitMs = 2000;
+// Two copies of the program may use the same file; each waits this long for the other's
+// read or read-modify-write to finish before it gives up waiting.
+constexpr int kLockWaitMs = 5000;
 // The lock is held for a moment only, so retry often.
 constexpr int kLockRetryMs = 5;
+
+// What an editor that saves "UTF-8 with signature" puts before the first line.
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 bool isBlank(QChar c)
 {
@@ -66,20 +83,36 @@ bool parseKeyLine(QStringView line, QStringView& key, QStringView& value)
 
 enum class Load { Ok, Missing, Failed };
 
-// The file is 8-bit text; Latin-1 maps every byte to one character and back unchanged.
-Load loadLines(const QString& path, QStringList& lines)
+struct Loaded
 {
-    lines.clear();
+    QStringList lines;
+    bool bom = false; // the file starts with a UTF-8 byte-order mark, kept on a write
+    QString error;    // why a Failed load failed
+};
+
+// The file is 8-bit text; Latin-1 maps every byte to one character and back unchanged.
+Load loadLines(const QString& path, Loaded& loaded)
+{
+    loaded = Loaded();
     QFile file(path);
     if (!file.exists())
         return Load::Missing;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        loaded.error = file.errorString();
         return Load::Failed;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    }
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        loaded.error = file.errorString();
         return Load::Failed;
+    }
+    if (data.startsWith(kUtf8Bom)) {
+        loaded.bom = true;
+        data.remove(0, qsizetype(sizeof kUtf8Bom) - 1);
+    }
     if (data.isEmpty())
         return Load::Ok;
+    QStringList& lines = loaded.lines;
     lines = QString::fromLatin1(data).split(u'\n');
     if (lines.last().isEmpty())
         lines.removeLast(); // the split after the final line end
@@ -124,25 +157,77 @@ Position locate(const QStringList& lines, QStringView section, QStringView key)
     return pos;
 }
 
-QString withoutLineBreaks(QString s)
+// A line break would start a new line and a NUL would end the line for many readers.
+QString withoutBreaksOrNul(QString s)
 {
     s.remove(u'\r');
     s.remove(u'\n');
+    s.remove(QChar(u'\0'));
     return s;
 }
 
-// Qt's own tryLock sleeps longer and longer between attempts; retry at a short, steady pace
-// instead, so that a writer waiting behind a busy one still gets its turn.
-bool acquire(QLockFile& lock)
+// What a user means by a read-only file: nobody may write it. Checked on the bits, because
+// the owner of the folder (or root) could replace it all the same.
+bool isReadOnly(const QFileInfo& info)
 {
-    const QDeadlineTimer deadline(kLockWaitMs);
-    for (;;) {
-        if (lock.tryLock(0))
-            return true;
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
-            return false;
-        QThread::msleep(kLockRetryMs);
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return (info.permissions() & writeBits) == 0;
+}
+
+// For a folder shared by several users, where the file may be written but not replaced.
+// The file keeps its owner and permissions; it is not created here.
+bool writeInPlace(const QString& path, const QByteArray& data, QString& why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly)
+        || file.write(data) != data.size() || !file.flush()) {
+        why = file.errorString();
+        return false;
     }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        why = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool saveFile(const QString& path, const QByteArray& data, QString& why)
+{
+    const QFileInfo info(path);
+    const bool exists = info.exists();
+    if (exists && isReadOnly(info)) {
+        why = QStringLiteral("the file is read-only");
+        return false;
+    }
+
+    // Written beside the file and renamed over it, so a reader never sees half a file.
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit())
+        return true;
+
+    // The folder refused the temporary file or the rename over a file that is not ours
+    // (sticky bit): writing the file itself may still be allowed. A failed write of the
+    // data (a full disk) does not come here, or the file would be cut short.
+    const bool folderRefused =
+        out.error() == QFileDevice::OpenError || out.error() == QFileDevice::RenameError;
+    if (!exists || !folderRefused) {
+        why = out.errorString();
+        return false;
+    }
+    const QString renameError = out.errorString();
+    if (writeInPlace(path, data, why))
+        return true;
+    why = renameError + QStringLiteral("; in place: ") + why;
+    return false;
+}
+
+void report(const QString& path, const QString& section, const QString& key, const QString& why)
+{
+    const QString line = QStringLiteral("kr4470X: could not write [%1] %2 to \"%3\": %4\n")
+                             .arg(section, key, path, why);
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -160,17 +245,24 @@ int ProfileFile::readString(const QString& section, const QString& key,
         return 0;
 
     QString found = defaultValue;
-    QStringList lines;
-    if (loadLines(m_path, lines) == Load::Ok) {
-        const Position pos = locate(lines, section, key);
-        if (pos.key >= 0) {
-            QStringView lineKey;
-            QStringView lineValue;
-            parseKeyLine(lines[pos.key], lineKey, lineValue);
-            if (lineValue.size() >= 2 && lineValue.startsWith(u'"') && lineValue.endsWith(u'"'))
-                lineValue = lineValue.sliced(1, lineValue.size() - 2);
-            found = lineValue.toString();
-        }
+    Loaded loaded;
+    {
+        // A file rewritten in place is empty for a moment; the lock keeps us from reading
+        // it then. Without the lock (busy too long, or a read-only folder) the read goes
+        // ahead: a read never fails.
+        ProfileFileLock lock(m_path);
+        lock.lock(kLockWaitMs);
+        if (loadLines(m_path, loaded) != Load::Ok)
+            loaded.lines.clear();
+    }
+    const Position pos = locate(loaded.lines, section, key);
+    if (pos.key >= 0) {
+        QStringView lineKey;
+        QStringView lineValue;
+        parseKeyLine(loaded.lines[pos.key], lineKey, lineValue);
+        if (lineValue.size() >= 2 && lineValue.startsWith(u'"') && lineValue.endsWith(u'"'))
+            lineValue = lineValue.sliced(1, lineValue.size() - 2);
+        found = lineValue.toString();
     }
 
     value = found.left(capacity - 1);
@@ -180,22 +272,29 @@ int ProfileFile::readString(const QString& section, const QString& key,
 bool ProfileFile::writeString(const QString& section, const QString& key,
                               const QString& value) const
 {
-    const QString cleanSection = trimBlanks(withoutLineBreaks(section)).toString();
-    const QString cleanKey = trimBlanks(withoutLineBreaks(key)).toString();
-    const QString cleanValue = withoutLineBreaks(value);
-    if (cleanSection.isEmpty() || cleanKey.isEmpty())
+    const QString cleanSection = trimBlanks(withoutBreaksOrNul(section)).toString();
+    const QString cleanKey = trimBlanks(withoutBreaksOrNul(key)).toString();
+    const QString cleanValue = withoutBreaksOrNul(value);
+    auto fail = [&](const QString& why) {
+        report(m_path, cleanSection, cleanKey, why);
         return false;
+    };
+    if (cleanSection.isEmpty() || cleanKey.isEmpty())
+        return fail(QStringLiteral("empty section or key name"));
 
     // Held across read, change and save so that a second copy of the program cannot save
-    // its change in between and have it overwritten by ours.
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    if (!acquire(lock))
-        return false;
+    // its change in between and have it overwritten by ours. A folder where no lock file
+    // can be made gets no lock: the write may still be allowed there.
+    ProfileFileLock lock(m_path);
+    if (lock.lock(kLockWaitMs) == ProfileFileLock::Result::Busy)
+        return fail(QStringLiteral("another program kept the file locked for %1 s")
+                        .arg(kLockWaitMs / 1000));
 
-    QStringList lines;
-    if (loadLines(m_path, lines) == Load::Failed)
-        return false; // saving now would drop the lines we could not read
+    Loaded loaded;
+    if (loadLines(m_path, loaded) == Load::Failed) // saving now would drop what we could not read
+        return fail(QStringLiteral("the file could not be read: ") + loaded.error);
 
+    QStringList& lines = loaded.lines;
     const Position pos = locate(lines, cleanSection, cleanKey);
     if (pos.header < 0) {
         lines.append(u'[' + cleanSection + u']');
@@ -213,16 +312,131 @@ bool ProfileFile::writeString(const QString& section, const QString& key,
     }
 
     QByteArray data;
+    if (loaded.bom)
+        data += kUtf8Bom;
     for (const QString& line : std::as_const(lines)) {
         data += line.toLatin1();
         data += "\r\n";
     }
 
-    // Written beside the file and renamed over it, so a reader never sees half a file.
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(data) != data.size())
-        return false;
-    return out.commit();
+    QString why;
+    if (!saveFile(m_path, data, why))
+        return fail(why);
+    return true;
 }
+
+ProfileFileLock::ProfileFileLock(const QString& profilePath)
+    : m_lockPath(profilePath + QStringLiteral(".lock"))
+{
+}
+
+ProfileFileLock::~ProfileFileLock()
+{
+    unlock();
+}
+
+#ifdef Q_OS_WIN
+
+// The lock file stays in place here: it cannot be removed while another copy waits on it.
+ProfileFileLock::Result ProfileFileLock::lock(int waitMs)
+{
+    unlock();
+    const std::wstring name = QDir::toNativeSeparators(m_lockPath).toStdWString();
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        HANDLE h = CreateFileW(name.c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            m_error = qt_error_string(int(GetLastError()));
+            return Result::Unavailable;
+        }
+        OVERLAPPED at = {};
+        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+            m_handle = h;
+            return Result::Locked;
+        }
+        const DWORD error = GetLastError();
+        CloseHandle(h);
+        if (error != ERROR_LOCK_VIOLATION) {
+            m_error = qt_error_string(int(error));
+            return Result::Unavailable;
+        }
+        if (deadline.hasExpired())
+            return Result::Busy;
+        QThread::msleep(kLockRetryMs);
+    }
+}
+
+void ProfileFileLock::unlock()
+{
+    if (!m_handle)
+        return;
+    OVERLAPPED at = {};
+    UnlockFileEx(m_handle, 0, 1, 0, &at);
+    CloseHandle(m_handle);
+    m_handle = nullptr;
+}
+
+#else
+
+ProfileFileLock::Result ProfileFileLock::lock(int waitMs)
+{
+    unlock();
+    const QByteArray name = QFile::encodeName(m_lockPath);
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        // Opened for reading, which is all a lock needs, and made only when missing, so that
+        // a lock file another user left in a shared folder serves us as well.
+        int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                ::fchmod(fd, 0644); // whatever the umask, other users can lock it too
+        }
+        if (fd < 0) {
+            if (errno != EEXIST && errno != EINTR) {
+                m_error = qt_error_string(errno);
+                return Result::Unavailable;
+            }
+        } else if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The holder before us removes the file before it lets go; a lock on a file
+            // that is no longer there guards nothing, so look again.
+            struct stat held = {};
+            struct stat named = {};
+            if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0
+                && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                m_fd = fd;
+                return Result::Locked;
+            }
+            ::close(fd);
+            if (deadline.hasExpired())
+                return Result::Busy;
+            continue;
+        } else {
+            const int error = errno;
+            ::close(fd);
+            if (error != EWOULDBLOCK && error != EINTR) {
+                m_error = qt_error_string(error);
+                return Result::Unavailable;
+            }
+        }
+        if (deadline.hasExpired())
+            return Result::Busy;
+        QThread::msleep(kLockRetryMs);
+    }
+}
+
+// Removed while still held, so that no lock files pile up beside the files (a waiter that
+// opened it already looks again, above). In a shared folder the file may belong to another
+// user and stay; that does no harm.
+void ProfileFileLock::unlock()
+{
+    if (m_fd < 0)
+        return;
+    ::unlink(QFile::encodeName(m_lockPath).constData());
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+#endif

@@ -1,6 +1,6 @@
-// The program is ending: waits return at once, nothing more goes out on the serial line and
-// message boxes are not shown, so an operation caught in the middle unwinds quickly and
-// never drives the bus after its window is gone.
+// The program is ending: waits return at once, loops stop at their next step and message
+// boxes are not shown, so an operation caught in the middle unwinds quickly. Frames still go
+// out, so what it opened (the programming gate, the E2 VCC line) is closed on its way out.
 #pragma once
 
 #include <QObject>

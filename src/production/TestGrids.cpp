@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
+#include "eeprom/ConstantsBusy.h"
 #include "eeprom/EepromState.h"
 #include "platform/FlexGrid.h"
 #include "platform/Controls.h"
@@ -105,7 +106,9 @@ void gSBS_GotFocus(int16_t)
 
 void gSBS_MouseDown(int16_t Index, int16_t, int16_t, float X, float Y)
 {
-    if (Index != 0)
+    // While the editor's commit waits on the bus, a press neither moves its row nor
+    // closes it.
+    if (Index != 0 || constantsBusy())
         return;
     Form2& f = Form2::instance();
     if (X > kEditLeft && X < kEditRight && Y > kEditTop && Y < kEditBottom) {
@@ -122,6 +125,10 @@ void gSBS_MouseUp(int16_t Index, int16_t, int16_t, float, float)
         return;
     Form2& f = Form2::instance();
     FlexGrid* g = f.gSBS[0];
+    if (constantsBusy()) {
+        f.bSbsEditArmed = false;
+        return;
+    }
     if (bFlashIdle && f.bSbsEditArmed) {
         g->setRow(f.iSbsEditRow);
         if (g->Col() == 1) {

@@ -15,12 +15,14 @@
 #include "eeprom/EepromCommands.h"
 #include "eeprom/EepromState.h"
 #include "eeprom/FlashGrids.h"
+#include "engineering/LoginCommands.h"
 #include "engineering/RegisterPanel.h"
 #include "engineering/SbsCellEditor.h"
 #include "platform/Controls.h"
 #include "platform/Conversions.h"
 #include "platform/NumberText.h"
 #include "platform/Twips.h"
+#include "production/SummaryFile.h"
 #include "production/TestGrids.h"
 
 #include <QAction>
@@ -80,12 +82,14 @@ void connectHandlers(Form2& f)
 {
     f.onUnload = Form_Unload;
     connectTestGridHandlers(f);
+    connectSummaryHandlers(f);
     connectFlashGridHandlers(f);
     connectAutoProgramHandlers(f);
     connectEepromCommandHandlers(f);
     connectConstantFileHandlers(f);
     connectRegisterPanelHandlers(f);
     connectSbsCellEditorHandlers(f);
+    connectLoginHandlers(f);
 }
 
 void Form_Load()

@@ -268,8 +268,9 @@ private slots:
 
     void closingDuringAWaitUnwindsItFirst()
     {
-        // An operation waiting on the board when the window closes returns at once, sends
-        // nothing more, and only then does the unload handler run.
+        // An operation waiting on the board when the window closes returns at once, and only
+        // then does the unload handler run. Its frames still go out (an interrupted operation
+        // must be able to close what it opened), without the wait for their replies.
         SimLink sim;
         QString error;
         QVERIFY2(sim.open(&error), qPrintable(error));
@@ -288,7 +289,8 @@ private slots:
         QVERIFY(elapsed.elapsed() < 2000);
         QTRY_COMPARE(quits, 1);
         QCOMPARE(order, (QStringList {"operation unwound", "unload"}));
-        QVERIFY(sim.board().frameLog().isEmpty());
+        QTRY_COMPARE(sim.board().frameLog().size(), 1);
+        QCOMPARE(sim.board().frameLog().first().left(3), QByteArray::fromHex("AA5008"));
     }
 
     void snapshot()

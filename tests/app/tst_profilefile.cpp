@@ -1,14 +1,92 @@
-// Tests of ProfileFile: what a read returns, what a write leaves in the file, and that
-// two writers sharing one file lose nothing.
+// Tests of ProfileFile: what a read returns, what a write leaves in the file, that two
+// writers sharing one file lose nothing, that a writer killed while holding the lock blocks
+// nobody, and how a shared folder and a read-only file are written.
 #include "platform/ProfileFile.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 
+#include <cstdio>
 #include <memory>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Collects what the code under test prints on standard error while it lives.
+class StderrCatcher
+{
+public:
+    StderrCatcher()
+    {
+        std::fflush(stderr);
+        if (m_file.open()) {
+            m_saved = ::dup(2);
+            ::dup2(m_file.handle(), 2);
+        }
+    }
+    ~StderrCatcher() { restore(); }
+
+    QByteArray text()
+    {
+        restore();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// Another process holding the file's lock: `holdMs` < 0 holds it until killed.
+class LockHolder
+{
+public:
+    bool start(const QString& profilePath, int holdMs)
+    {
+        QStringList args{profilePath};
+        if (holdMs >= 0)
+            args << QString::number(holdMs);
+        process.start(QStringLiteral(KR4470X_PROFILE_LOCK_HOLDER), args);
+        return waitForLine("locked");
+    }
+
+    bool waitForLine(const QByteArray& line)
+    {
+        QDeadlineTimer deadline(20000);
+        while (!output.contains(line + '\n')) {
+            if (deadline.hasExpired() || !process.waitForReadyRead(int(deadline.remainingTime())))
+                return false;
+            output += process.readAllStandardOutput();
+        }
+        return true;
+    }
+
+    QProcess process;
+    QByteArray output;
+};
+
+} // namespace
 
 class tst_ProfileFile : public QObject
 {
@@ -26,7 +104,11 @@ private slots:
     void writeCreatesFile();
     void writeLatin1();
     void writeIntoMissingFolderFails();
-    void writeSkippedWhileLockHeld();
+    void writeFailsWhileLockHeldTooLong();
+    void writeAfterHolderKilledGoesThroughAtOnce();
+    void writeWaitsForLiveHolder();
+    void readOnlyFileIsNotWritten();
+    void writeInPlaceWhereFileCannotBeReplaced();
 
     void twoObjectsAlternating();
     void twoThreadsLoseNoKey();
@@ -96,6 +178,10 @@ void tst_ProfileFile::read_data()
     QTest::newRow("long default cut to capacity - 1")
         << QByteArray() << "a" << "k" << QString(70, u'y') << 60 << QString(59, u'y');
     QTest::newRow("capacity 0 copies nothing") << sys << "System" << "Comm Port" << "" << 0 << "";
+    QTest::newRow("UTF-8 byte-order mark skipped")
+        << QByteArray("\xEF\xBB\xBF[System]\r\nRs=20\r\n") << "System" << "Rs" << "" << 60 << "20";
+    QTest::newRow("byte-order mark only at the start")
+        << QByteArray("[a]\r\nk=\xEF\xBB\xBFx\r\n") << "a" << "k" << "" << 60 << QStringLiteral("\u00ef\u00bb\u00bfx");
     QTest::newRow("Latin-1 value") << QByteArray("[a]\nk=Gr\xfc\xdf" "e\n") << "a" << "k" << "" << 60
                                    << QStringLiteral("Gr\u00fc\u00dfe");
 }
@@ -181,6 +267,15 @@ void tst_ProfileFile::write_data()
         << QByteArray("[a]\r\nk[b]=1\r\n");
     QTest::newRow("empty value") << QByteArray("[a]\r\nk=1\r\n") << "a" << "k" << ""
         << QByteArray("[a]\r\nk=\r\n");
+    QTest::newRow("NUL removed from value") << QByteArray("[a]\r\nk=1\r\nj=2\r\n") << "a" << "k"
+        << QString::fromLatin1("x\0y\0", 4) << QByteArray("[a]\r\nk=xy\r\nj=2\r\n");
+    QTest::newRow("NUL removed from key") << QByteArray("[a]\r\n") << "a" << QString::fromLatin1("k\0j", 3)
+        << "1" << QByteArray("[a]\r\nkj=1\r\n");
+    QTest::newRow("NUL removed from section") << QByteArray() << QString::fromLatin1("a\0b", 3) << "k"
+        << "1" << QByteArray("[ab]\r\nk=1\r\n");
+    QTest::newRow("UTF-8 byte-order mark kept, first section found")
+        << QByteArray("\xEF\xBB\xBF[System]\r\nRs=0\r\n") << "System" << "Rs" << "20.5"
+        << QByteArray("\xEF\xBB\xBF[System]\r\nRs=20.5\r\n");
 }
 
 void tst_ProfileFile::write()
@@ -232,16 +327,127 @@ void tst_ProfileFile::writeIntoMissingFolderFails()
     QVERIFY(!QFile::exists(path));
 }
 
-void tst_ProfileFile::writeSkippedWhileLockHeld()
+// A live holder that never lets go: the write gives up after its wait, says so on
+// standard error, and goes through once the lock is free.
+void tst_ProfileFile::writeFailsWhileLockHeldTooLong()
 {
     store("[a]\r\nk=1\r\n");
-    QLockFile other(iniPath() + ".lock");
-    QVERIFY(other.tryLock(0));
+    ProfileFileLock other(iniPath());
+    QCOMPARE(other.lock(0), ProfileFileLock::Result::Locked);
+    StderrCatcher err;
     QVERIFY(!ProfileFile(iniPath()).writeString("a", "k", "2"));
+    const QByteArray said = err.text();
     QCOMPARE(stored(), QByteArray("[a]\r\nk=1\r\n"));
+    QCOMPARE(said.count('\n'), 1);
+    QVERIFY2(said.contains(iniPath().toLocal8Bit()) && said.contains("locked"), said.constData());
+
     other.unlock();
     QVERIFY(ProfileFile(iniPath()).writeString("a", "k", "2"));
     QCOMPARE(stored(), QByteArray("[a]\r\nk=2\r\n"));
+}
+
+// A copy of the program killed while it holds the lock leaves the lock file behind, but
+// the kernel has dropped the lock: the next write need not wait at all.
+void tst_ProfileFile::writeAfterHolderKilledGoesThroughAtOnce()
+{
+    store("[a]\r\nk=1\r\n");
+    LockHolder holder;
+    QVERIFY2(holder.start(iniPath(), -1), holder.process.errorString().toLocal8Bit().constData());
+    holder.process.kill();
+    QVERIFY(holder.process.waitForFinished(20000));
+    QVERIFY(QFile::exists(iniPath() + ".lock"));
+
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(ProfileFile(iniPath()).writeString("a", "k", "2"));
+    QVERIFY2(took.elapsed() < 1000, QByteArray::number(took.elapsed()).constData());
+    QCOMPARE(stored(), QByteArray("[a]\r\nk=2\r\n"));
+}
+
+// A second live copy in the middle of its write: ours waits for it, then goes through.
+void tst_ProfileFile::writeWaitsForLiveHolder()
+{
+    store("[a]\r\nk=1\r\n");
+    LockHolder holder;
+    QVERIFY(holder.start(iniPath(), 1500));
+    QVERIFY(ProfileFile(iniPath()).writeString("a", "k", "2"));
+    // The holder says so before it lets go, so this is already in the pipe.
+    QVERIFY(holder.waitForLine("releasing"));
+    QVERIFY(holder.process.waitForFinished(20000));
+    QCOMPARE(holder.process.exitCode(), 0);
+    QCOMPARE(stored(), QByteArray("[a]\r\nk=2\r\n"));
+}
+
+// A file nobody may write (no write permission bit) stays as it is, even for a user whom
+// the system would let replace it, and the failed write is reported.
+void tst_ProfileFile::readOnlyFileIsNotWritten()
+{
+    store("[a]\r\nk=1\r\n");
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(iniPath(), readOnly));
+    const QFileDevice::Permissions before = QFile::permissions(iniPath());
+    StderrCatcher err;
+    QVERIFY(!ProfileFile(iniPath()).writeString("a", "k", "2"));
+    const QByteArray said = err.text();
+    QCOMPARE(stored(), QByteArray("[a]\r\nk=1\r\n"));
+    QCOMPARE(QFile::permissions(iniPath()), before);
+    QCOMPARE(said.count('\n'), 1);
+    QVERIFY2(said.contains(iniPath().toLocal8Bit()) && said.contains("read-only"), said.constData());
+}
+
+// A folder that lets us write the file but not replace it: a shared folder with the sticky
+// bit holding another user's file, or a folder we may not write. The write goes into the
+// file itself, which keeps its owner and permissions. Root may replace anything, so as
+// root the write runs in a child that has become the unprivileged user "nobody"; as any
+// other user the folder is made read-only.
+void tst_ProfileFile::writeInPlaceWhereFileCannotBeReplaced()
+{
+    const bool asRoot = ::geteuid() == 0;
+    const QString folder = m_dir->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("kr4470X.ini"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[a]\r\nk=1\r\nj=2\r\n");
+    }
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+    // Sticky and open to all, as /tmp; or readable only, so no file can be made or renamed.
+    const mode_t folderMode = asRoot ? 01777 : 0555;
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), folderMode) == 0);
+
+    bool written = false;
+    if (asRoot) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(3);
+            ::_exit(ProfileFile(path).writeString("a", "k", "3") ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 3)
+            QSKIP("cannot become an unprivileged user here");
+        written = WEXITSTATUS(status) == 0;
+    } else {
+        written = ProfileFile(path).writeString("a", "k", "3");
+        ::chmod(QFile::encodeName(folder).constData(), 0755); // so the folder can be removed
+    }
+    QVERIFY(written);
+
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[a]\r\nk=3\r\nj=2\r\n"));
+    struct stat st = {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0666));
+    QCOMPARE(st.st_uid, ::geteuid());
+    // No temporary file or lock file is left beside it.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kr4470X.ini")});
 }
 
 // Nothing is cached: each object reads the file afresh, so neither drops the other's keys.

@@ -1,5 +1,5 @@
 // Tests of the settings file: where it lives, ReadIni with its default write-back and
-// ";" rule, file resolution, and the "Write Delay" conversion.
+// ";" rule, file resolution, a read-only file, and the "Write Delay" conversion.
 #include "app/Settings.h"
 
 #include <QDir>
@@ -21,6 +21,7 @@ private slots:
     void readIni_data();
     void readIni();
     void readIniEmptyDefaultCreatesNoFile();
+    void readIniLeavesReadOnlyFile();
     void fileResolution();
     void writeDelayFromText_data();
     void writeDelayFromText();
@@ -129,6 +130,9 @@ void tst_Settings::readIni_data()
     QTest::newRow("long value cut to 59") << longValue << "Security" << "PW" << "p" << QString(59, u'p') << longValue;
     const QByteArray quoted = "[a]\r\nk=\"x ; y\"\r\n";
     QTest::newRow("quotes stripped first") << quoted << "a" << "k" << "" << "x" << quoted;
+    const QByteArray bom = "\xEF\xBB\xBF[System]\r\nComm Port=2\r\n";
+    QTest::newRow("byte-order mark before the first section") << bom << "System" << "Comm Port" << "1" << "2"
+                                                                << bom;
     const QByteArray lf = "[a]\nk=1\n";
     QTest::newRow("LF file read") << lf << "a" << "k" << "" << "1" << lf;
 }
@@ -151,6 +155,18 @@ void tst_Settings::readIniEmptyDefaultCreatesNoFile()
 {
     QCOMPARE(ReadIni("Constants", "Row 1", "", sIniFile), QString());
     QVERIFY(!QFile::exists(iniFilePath()));
+}
+
+// A user who made the file read-only keeps it as it is: a missing key reads as its
+// default and is not added.
+void tst_Settings::readIniLeavesReadOnlyFile()
+{
+    store("[System]\r\nComm Port=2\r\n");
+    QVERIFY(QFile::setPermissions(iniFilePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QCOMPARE(ReadIni("System", "Rs", "0", sIniFile), QStringLiteral("0"));
+    QCOMPARE(ReadIni("System", "Comm Port", "1", sIniFile), QStringLiteral("2"));
+    QVERIFY(!WriteProfileString("System", "Comm Port", "1", sIniFile));
+    QCOMPARE(stored(), QByteArray("[System]\r\nComm Port=2\r\n"));
 }
 
 // A bare name lives in the settings folder; a full path is taken as it stands.

@@ -107,12 +107,12 @@ class TestConstantFileCommands : public QObject {
     }
     void save(const QString& file)
     {
-        dialogs->files.enqueue(file);
+        dialogs->fileAnswers.enqueue(file);
         mnuFileSaveDataEEPROM_Click();
     }
     void load(const QString& file)
     {
-        dialogs->files.enqueue(file);
+        dialogs->fileAnswers.enqueue(file);
         mnuFileOpenDataEEPROM_Click();
     }
     // A file as Save writes it, with the sense resistor given.
@@ -170,19 +170,21 @@ private slots:
     {
         mnuFileSaveDataEEPROM_Click();
         mnuFileOpenDataEEPROM_Click();
-        QCOMPARE(dialogs->fileDialogs.size(), 2);
-        const platform::FileDialogSetup saving = dialogs->fileDialogs[0];
-        QCOMPARE(saving.kind, platform::FileDialogKind::Save);
+        QCOMPARE(dialogs->fileRequests.size(), 2);
+        const platform::FileDialogRequest saving = dialogs->fileRequests[0];
+        QCOMPARE(saving.form, platform::FileDialogForm::SaveAs);
         QCOMPARE(saving.title, QStringLiteral("Store Gas Gauge Flash Constant File"));
         QCOMPARE(saving.filter, QStringLiteral("Gas Gauge Flash Constant Files (*.gg)|*.gg|All Files (*.*)|*.*"));
         QCOMPARE(saving.defaultExt, QStringLiteral("*.GG"));
-        QCOMPARE(saving.initialName, QStringLiteral("*.GG"));
-        const platform::FileDialogSetup opening = dialogs->fileDialogs[1];
-        QCOMPARE(opening.kind, platform::FileDialogKind::Open);
+        QCOMPARE(saving.fileName, QStringLiteral("*.GG"));
+        QCOMPARE(saving.flags, 0x804);
+        const platform::FileDialogRequest opening = dialogs->fileRequests[1];
+        QCOMPARE(opening.form, platform::FileDialogForm::Open);
         QCOMPARE(opening.title, QStringLiteral("Open Gas Gauge EEPROM Constant File"));
         QCOMPARE(opening.filter, QStringLiteral("Gas Gauge EEPROM Constants (*.gg)|*.gg|All Files (*.*)|*.*"));
         QCOMPARE(opening.defaultExt, QStringLiteral("*.GG"));
-        QCOMPARE(opening.initialName, QStringLiteral("*.GG"));
+        QCOMPARE(opening.fileName, QStringLiteral("*.GG"));
+        QCOMPARE(opening.flags, 0x804);
         // Cancelling either dialog is a silent end.
         QVERIFY(dialogs->shown.isEmpty());
         QVERIFY(!bConstantsLoaded);
@@ -195,9 +197,9 @@ private slots:
         f.mnuFileSaveDataEEPROM->setEnabled(true);
         f.mnuFileSaveDataEEPROM->trigger();
         f.mnuFileOpenDataEEPROM->trigger();
-        QCOMPARE(dialogs->fileDialogs.size(), 2);
-        QCOMPARE(dialogs->fileDialogs[0].kind, platform::FileDialogKind::Save);
-        QCOMPARE(dialogs->fileDialogs[1].kind, platform::FileDialogKind::Open);
+        QCOMPARE(dialogs->fileRequests.size(), 2);
+        QCOMPARE(dialogs->fileRequests[0].form, platform::FileDialogForm::SaveAs);
+        QCOMPARE(dialogs->fileRequests[1].form, platform::FileDialogForm::Open);
     }
 
     void roundTrip_data()
@@ -402,7 +404,7 @@ private slots:
         QCOMPARE(asked.title, QStringLiteral("Overwrite File"));
         QCOMPARE(asked.buttons, MsgButtons::YesNoCancel);
         QCOMPARE(asked.icon, MsgIcon::Exclamation);
-        QCOMPARE(dialogs->fileDialogs.size(), dialogsShown);
+        QCOMPARE(dialogs->fileRequests.size(), dialogsShown);
         QCOMPARE(readAll(file).contains("Name=kr4470X"), written);
     }
 
@@ -411,10 +413,10 @@ private slots:
         const QString file = path("first.gg");
         writeFile(file, "[Bench]\r\nStation=4\r\n");
         dialogs->answers.enqueue(MsgAnswer::No);
-        dialogs->files.enqueue(file);
-        dialogs->files.enqueue(path("second"));
+        dialogs->fileAnswers.enqueue(file);
+        dialogs->fileAnswers.enqueue(path("second"));
         mnuFileSaveDataEEPROM_Click();
-        QCOMPARE(dialogs->fileDialogs.size(), 2);
+        QCOMPARE(dialogs->fileRequests.size(), 2);
         QCOMPARE(readAll(file), QByteArray("[Bench]\r\nStation=4\r\n"));
         // A typed name without an extension gets the first filter's.
         QVERIFY(readAll(path("second.gg")).startsWith("[Device]\r\nName=kr4470X\r\n"));
@@ -449,7 +451,7 @@ private slots:
         if (target == QLatin1String("folder.gg"))
             dialogs->answers.enqueue(MsgAnswer::Yes); // it exists: overwrite it
         fillPanel();
-        dialogs->files.enqueue(target.trimmed().isEmpty() ? target : path(target));
+        dialogs->fileAnswers.enqueue(target.trimmed().isEmpty() ? target : path(target));
         mnuFileSaveDataEEPROM_Click();
         QCOMPARE(dialogs->shown.size(), target == QLatin1String("folder.gg") ? 2 : 1);
         const ShownMessage& failure = dialogs->shown.last();
@@ -470,7 +472,7 @@ private slots:
         Form2::instance().txtRs->setText("20");
         fillPanel();
         dialogs->answers.enqueue(MsgAnswer::Yes);
-        dialogs->files.enqueue(file);
+        dialogs->fileAnswers.enqueue(file);
         rlimit saved {};
         getrlimit(RLIMIT_FSIZE, &saved);
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -600,18 +602,18 @@ private slots:
     {
         {
             ConstantsBusy busy;
-            dialogs->files.enqueue(path("busy.gg"));
+            dialogs->fileAnswers.enqueue(path("busy.gg"));
             mnuFileSaveDataEEPROM_Click();
             mnuFileOpenDataEEPROM_Click();
         }
-        QVERIFY(dialogs->fileDialogs.isEmpty());
+        QVERIFY(dialogs->fileRequests.isEmpty());
 
         // In the middle of Read EEPROM, neither command starts.
         int dialogsDuring = -1;
         QTimer::singleShot(200, this, [&] {
             mnuFileOpenDataEEPROM_Click();
             mnuFileSaveDataEEPROM_Click();
-            dialogsDuring = int(dialogs->fileDialogs.size());
+            dialogsDuring = int(dialogs->fileRequests.size());
         });
         cmdReadAllFlash_Click();
         QCOMPARE(dialogsDuring, 0);

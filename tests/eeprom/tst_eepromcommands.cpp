@@ -250,6 +250,7 @@ private slots:
         QTest::newRow("zero") << "0";
         QTest::newRow("negative") << "-3";
         QTest::newRow("trailing letters") << "20x";
+        QTest::newRow("past a float's range") << "1e39";
     }
     void defaultSenseResistorAtRead()
     {
@@ -277,6 +278,14 @@ private slots:
         QTest::newRow("fraction") << "12.5" << 12.5f << "12.5";
         QTest::newRow("trailing letters") << "12x" << 0.0f << "0";
         QTest::newRow("negative") << "-5" << 0.0f << "0";
+        QTest::newRow("fraction 20.5") << "20.5" << 20.5f << "20.5";
+        QTest::newRow("largest float") << "3.4e38" << 3.4e38f << "3.4E+38";
+        // Past the 32-bit float's range the value would become infinite: invalid.
+        QTest::newRow("1e39") << "1e39" << 0.0f << "0";
+        QTest::newRow("exponent out of range") << "1e400" << 0.0f << "0";
+        QTest::newRow("inf") << "inf" << 0.0f << "0";
+        QTest::newRow("nan") << "nan" << 0.0f << "0";
+        QTest::newRow("too small for a float") << "1e-50" << 0.0f << "0";
     }
     void senseResistorEntry()
     {

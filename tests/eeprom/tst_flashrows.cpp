@@ -251,6 +251,42 @@ private slots:
         QCOMPARE(value, QStringLiteral("1e400"));
     }
 
+    // A cell holding a number that cannot be converted is still refreshed by a read.
+    void readOnlyRowsIgnoreAnUnconvertibleCell_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("LMD 1e306") << 1 << "1e306" << 0x76 << 26 << "998";
+        QTest::newRow("EDVF 1e400") << 2 << "1e400" << 0x77 << 119 << "3000";
+        QTest::newRow("temperature gain 1e308") << 12 << "1e308" << 0x7F << 0xA0 << "1.0";
+    }
+    void readOnlyRowsIgnoreAnUnconvertibleCell()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, cell);
+        QFETCH(int, address);
+        QFETCH(int, byte);
+        QFETCH(QString, shown);
+        sim->board().poke(static_cast<uint8_t>(address), static_cast<uint8_t>(byte));
+        grid(0)->setTextMatrix(row, 1, cell);
+        sim->board().clearFrameLog();
+        QString value;
+        ReadWriteFlashRow(value, 0, row, false, true);
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(grid(0)->TextMatrix(row, 1), shown);
+        for (const QByteArray& frame : sim->board().frameLog())
+            QCOMPARE(int(static_cast<uint8_t>(frame[1])), 0x50); // reads only
+        // A write of the same cell is still refused before any transfer.
+        grid(0)->setTextMatrix(row, 1, cell);
+        sim->board().clearFrameLog();
+        ReadWriteFlashRow(value, 0, row, true, true);
+        QCOMPARE(dialogs->texts(), QStringList {"6  Overflow Error in ReadWriteFlashConstant"});
+        QVERIFY(sim->board().frameLog().isEmpty());
+    }
+
     void flags()
     {
         sim->board().poke(0x77, 119);

@@ -196,6 +196,41 @@ private slots:
         QVERIFY(Form2::instance().txtSbsWrite->isHidden());
     }
 
+    // A press and an Enter during the commit's waits are ignored: row 2 gets its own value,
+    // written to its own register, and row 1 and the mode register stay as they were.
+    void cellEditorCommitIsNotReentered_data()
+    {
+        QTest::addColumn<bool>("pressRowOne");
+        QTest::newRow("Enter again with another text") << false;
+        QTest::newRow("press on row 1, then Enter") << true;
+    }
+    void cellEditorCommitIsNotReentered()
+    {
+        QFETCH(bool, pressRowOne);
+        Form2& f = Form2::instance();
+        sim->board().poke(0x01, 0x10);
+        f.gSBS[0]->setTextMatrix(1, 1, QStringLiteral("PASS"));
+        openEditor(2, QStringLiteral("1000"));
+        bool nested = false;
+        QTimer::singleShot(20, this, [&] {
+            if (pressRowOne) {
+                f.gSBS[0]->setRow(1); // where a real press moves the current cell
+                gSBS_MouseDown(0, 1, 0, 1900, 500);
+                gSBS_MouseUp(0, 1, 0, 1900, 500);
+            }
+            f.txtSbsWrite->setText(QStringLiteral("42"));
+            QTest::keyClick(f.txtSbsWrite, Qt::Key_Return);
+            nested = true;
+        });
+        txtSbsWrite_KeyPress(13);
+        QVERIFY(nested);
+        QCOMPARE(sim->board().peek(0x02) + 256 * sim->board().peek(0x03), 1000);
+        QCOMPARE(cell(2), QStringLiteral("1000"));
+        QCOMPARE(int(sim->board().peek(0x01)), 0x10);
+        QCOMPARE(cell(1), QStringLiteral("PASS"));
+        QVERIFY(f.txtSbsWrite->isHidden());
+    }
+
     void escapeLeavesTheCell()
     {
         Form2& f = Form2::instance();

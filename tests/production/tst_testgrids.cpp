@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
+#include "eeprom/ConstantsBusy.h"
 #include "eeprom/EepromState.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
@@ -302,6 +303,29 @@ private slots:
         QCOMPARE(f.txtSbsWrite->text(), QStringLiteral("PASS"));
         QCOMPARE(platform::topTwips(f.txtSbsWrite), 1260.0 + 390);
         QCOMPARE(g->Row(), 1);
+    }
+
+    // While a commit or a constants operation waits on the bus, presses on the grid neither
+    // re-arm the editor on another row nor close or reopen it.
+    void pressesAreIgnoredWhileBusy()
+    {
+        Form2& f = Form2::instance();
+        FlexGrid* g = f.gSBS[0];
+        click(g, {kCol1LeftPart, kRowY[2]});
+        QVERIFY(!f.txtSbsWrite->isHidden());
+        f.txtSbsWrite->setText(QStringLiteral("1000"));
+        {
+            ConstantsBusy busy;
+            click(g, {kCol1LeftPart, kRowY[1]});
+            QCOMPARE(int(f.iSbsEditRow), 2);
+            QCOMPARE(f.txtSbsWrite->text(), QStringLiteral("1000"));
+            press(g, {kCol1LeftPart, kRowY[4]});
+            QVERIFY(!f.txtSbsWrite->isHidden());
+            release(g, {kCol1LeftPart, kRowY[4]});
+            QVERIFY(!f.bSbsEditArmed);
+        }
+        click(g, {kCol1LeftPart, kRowY[1]});
+        QCOMPARE(int(f.iSbsEditRow), 1);
     }
 
     void releaseOffColumnOneClosesTheEditor()

@@ -1,13 +1,16 @@
-// Test stand-in for message boxes and file choosers: records every message and chooser and
-// answers from a queue (OK, or a cancelled chooser, when the queue is empty). Installed for
-// its lifetime.
+// Test stand-in for message boxes and file choosers: records every message and every
+// chooser's set-up and answers from queues (OK when the message queue is empty, Cancel when
+// the file queue is). Installed for its lifetime.
 #pragma once
 
 #include "platform/Dialogs.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+
+#include <optional>
 
 struct ShownMessage {
     QString text;
@@ -28,10 +31,19 @@ public:
         return answers.isEmpty() ? platform::MsgAnswer::OK : answers.dequeue();
     }
 
-    std::optional<QString> chooseFile(const platform::FileDialogSetup& setup) override
+    // A queued name is what the person typed or picked; std::nullopt in the queue is a
+    // Cancel. As from the real chooser it comes back as a full name, with the first filter's
+    // extension when it has none. A blank name, which only a stand-in can give, comes back as
+    // it is, so callers' handling of one can be tried.
+    std::optional<QString> chooseFile(const platform::FileDialogRequest& request) override
     {
-        fileDialogs.append(setup);
-        return files.isEmpty() ? std::nullopt : files.dequeue();
+        fileRequests.append(request);
+        if (fileAnswers.isEmpty())
+            return std::nullopt;
+        const std::optional<QString> answer = fileAnswers.dequeue();
+        if (!answer || answer->trimmed().isEmpty())
+            return answer;
+        return QFileInfo(platform::withDefaultExtension(*answer, request.filter)).absoluteFilePath();
     }
 
     QStringList texts() const
@@ -44,6 +56,6 @@ public:
 
     QList<ShownMessage> shown;
     QQueue<platform::MsgAnswer> answers;
-    QList<platform::FileDialogSetup> fileDialogs;
-    QQueue<std::optional<QString>> files; // a name, or nullopt for Cancel
+    QList<platform::FileDialogRequest> fileRequests;
+    QQueue<std::optional<QString>> fileAnswers;
 };

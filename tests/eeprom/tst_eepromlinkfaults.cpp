@@ -1,0 +1,264 @@
+// The constants commands over an in-memory link that can lose chosen transfers and close the
+// window at a chosen frame: a lost cell write or pack-configuration read shows on the status
+// bar, and a window closed in the middle of a programming sequence still ends the pulse and
+// closes the programming gate, writing no further row.
+#include "FakeSerialLink.h"
+#include "ScriptedDialogs.h"
+#include "app/AppState.h"
+#include "app/Form2.h"
+#include "comm/CommState.h"
+#include "comm/CommStatus.h"
+#include "comm/Communication.h"
+#include "comm/frmRS232.h"
+#include "eeprom/EepromCommands.h"
+#include "eeprom/EepromState.h"
+#include "eeprom/FlashGrids.h"
+#include "platform/FlexGrid.h"
+#include "platform/ProgramEnding.h"
+#include "production/TestGrids.h"
+#include "startup/Startup.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <array>
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> list)
+{
+    QByteArray out;
+    for (int b : list)
+        out.append(static_cast<char>(b));
+    return out;
+}
+
+// The first four bytes of a frame: sync, command, two data bytes.
+const QByteArray kGateClosed = bytes({0xAA, 0x51, 0x6E, 0x00});
+const QByteArray kPulseOn = bytes({0xAA, 0x41, 0x01, 0x00});
+const QByteArray kPulseOff = bytes({0xAA, 0x41, 0x00, 0x00});
+
+const QString kOk = QStringLiteral("Communication Status OK");
+
+} // namespace
+
+class TestEepromLinkFaults : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir iniDir;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    FakeSerialLink* link = nullptr;
+
+    // A gauge behind the fake link: registers that keep what is written, and addresses
+    // whose reads and writes get no answer.
+    std::array<uint8_t, 256> registers {};
+    QSet<int> silent;
+    // The window closes when the `occurrence`-th frame starting with `closeAt` goes out.
+    QByteArray closeAt;
+    int occurrence = 0;
+
+    QList<QByteArray> frames() const
+    {
+        QList<QByteArray> out;
+        for (const QByteArray& f : link->written)
+            out << f.left(4);
+        return out;
+    }
+
+    QByteArray answer(const QByteArray& frame)
+    {
+        if (!closeAt.isEmpty() && frame.startsWith(closeAt) && --occurrence == 0)
+            platform::setProgramEnding(true);
+        const int command = static_cast<uint8_t>(frame[1]);
+        const int address = static_cast<uint8_t>(frame[2]);
+        const bool registerAccess = command == 0x50 || command == 0x51;
+        if (registerAccess && silent.contains(address))
+            return {};
+        if (command == 0x51)
+            registers[static_cast<size_t>(address)] = static_cast<uint8_t>(frame[3]);
+        const int value = command == 0x50 ? registers[static_cast<size_t>(address)] : 0;
+        return bytes({0xAA, 0x00, 0x00, value, 0x00});
+    }
+
+    QLineEdit* openEditor(int row)
+    {
+        Form2& f = Form2::instance();
+        f.gFlash[0]->setRow(row);
+        f.gFlash[0]->setCol(1);
+        gFlash_MouseDown(0, 1, 0, 2100, 300);
+        gFlash_Click(0);
+        return f.txtFlashWrite[0];
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("KR4470X_INI_DIR", iniDir.path().toLocal8Bit());
+        sIniFile = QStringLiteral("kr4470X.ini");
+    }
+
+    void init()
+    {
+        dialogs = std::make_unique<ScriptedDialogs>();
+        auto fake = std::make_unique<FakeSerialLink>();
+        link = fake.get();
+        link->responder = [this](const QByteArray& frame) { return answer(frame); };
+        frmRS232::instance().setSerialLink(std::move(fake));
+        frmRS232::instance().resetForTesting();
+        bCommPortOK = true;
+        sngWriteDelay = 0.01f;
+        registers = {};
+        silent.clear();
+        closeAt.clear();
+        occurrence = 0;
+
+        Form2& f = Form2::instance();
+        connectHandlers(f);
+        InitFlashGrids(0);
+        InitTestGrids();
+        f.txtRs->setText(QStringLiteral("20"));
+        bShowAutoProgMsg = false;
+        bFlashIdle = true;
+        f.ChkEngUnits[0]->setChecked(true);
+        QVERIFY(bUseEngUnits);
+        link->written.clear();
+        dialogs->shown.clear();
+    }
+
+    void cleanup()
+    {
+        platform::setProgramEnding(false);
+        Form2::unload();
+        dialogs.reset();
+        bCommPortOK = false;
+    }
+
+    // The engineer's Enter on a cell whose write and read-back are lost.
+    void cellWriteShowsItsTransferStatus_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("write and read-back lost") << false;
+        QTest::newRow("answered") << true;
+    }
+    void cellWriteShowsItsTransferStatus()
+    {
+        QFETCH(bool, answered);
+        if (!answered)
+            silent << 0x77;
+        QLineEdit* editor = openEditor(2);
+        QVERIFY(!editor->isHidden());
+        editor->setText(QStringLiteral("3200"));
+        ShowCommStatus(answered ? 98 : 0); // the bar must change either way
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(frames().first(), bytes({0xAA, 0x51, 0x6E, 0xDD}));
+        QCOMPARE(frames().last(), kGateClosed);
+        if (answered)
+            QCOMPARE(CommStatusPanel::instance().text(), kOk);
+        else
+            QVERIFY2(CommStatusPanel::instance().text() != kOk, qPrintable(CommStatusPanel::instance().text()));
+        QVERIFY(dialogs->shown.isEmpty()); // the gate's own writes were answered
+    }
+
+    // The customer-ID boxes read the pack-configuration byte.
+    void customerIdReadShowsItsTransferStatus_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("read lost") << false;
+        QTest::newRow("answered") << true;
+    }
+    void customerIdReadShowsItsTransferStatus()
+    {
+        QFETCH(bool, answered);
+        if (!answered)
+            silent << 0x7C;
+        registers[0x7C] = 0x07;
+        ShowCommStatus(answered ? 98 : 0);
+        Form2::instance().chkUseAsId[2]->setChecked(true);
+        QCOMPARE(frames(), (QList<QByteArray> {bytes({0xAA, 0x50, 0x7C, 0x00})}));
+        if (answered)
+            QCOMPARE(CommStatusPanel::instance().text(), kOk);
+        else
+            QVERIFY2(CommStatusPanel::instance().text() != kOk, qPrintable(CommStatusPanel::instance().text()));
+    }
+
+    // The window closes while a frame of the sequence is on its way: the operation stops at
+    // its next step, yet a pulse that was started is ended and the gate is closed last.
+    void closingEndsThePulseAndClosesTheGate_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("trigger");
+        QTest::addColumn<int>("occurrence");
+        QTest::addColumn<int>("pulses");         // programming pulses started, each one ended
+        QTest::addColumn<int>("firstUntouched"); // no register from here up is written or read
+        QTest::addColumn<bool>("endsWithPulse"); // pulse off just before the gate closes
+        QTest::newRow("Write all, during row 3's pulse")
+            << "writeAll" << kPulseOn << 3 << 3 << 0x79 << true;
+        QTest::newRow("Write all, during row 3's write")
+            << "writeAll" << bytes({0xAA, 0x51, 0x78}) << 1 << 2 << 0x79 << false;
+        QTest::newRow("Write all, during the first pulse")
+            << "writeAll" << kPulseOn << 1 << 1 << 0x77 << true;
+        QTest::newRow("cell editor, during its write")
+            << "enter" << bytes({0xAA, 0x51, 0x77}) << 1 << 0 << 0x78 << false;
+        QTest::newRow("cell editor, during its pulse") << "enter" << kPulseOn << 1 << 1 << 0x78 << true;
+    }
+    void closingEndsThePulseAndClosesTheGate()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, trigger);
+        QFETCH(int, occurrence);
+        QFETCH(int, pulses);
+        QFETCH(int, firstUntouched);
+        QFETCH(bool, endsWithPulse);
+        QLineEdit* editor = nullptr;
+        if (operation == "enter") {
+            editor = openEditor(2);
+            editor->setText(QStringLiteral("3200"));
+        }
+        link->written.clear();
+        closeAt = trigger;
+        this->occurrence = occurrence;
+        if (editor)
+            txtFlashWrite_KeyPress(0, 13);
+        else
+            cmdWriteAllFlash_Click();
+        QVERIFY(platform::programEnding());
+
+        const QList<QByteArray> log = frames();
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(log.last(), kGateClosed);
+        int started = 0;
+        for (int i = 0; i < log.size(); ++i) {
+            if (log[i] == kPulseOn) {
+                ++started;
+                QVERIFY2(i + 1 < log.size() && log[i + 1] == kPulseOff, "every pulse is ended at once");
+            }
+            const int command = static_cast<uint8_t>(log[i][1]);
+            const int address = static_cast<uint8_t>(log[i][2]);
+            if (command == 0x50 || command == 0x51)
+                QVERIFY2(address == 0x6E || address < firstUntouched,
+                         qPrintable(QStringLiteral("register %1 touched after the close").arg(address, 0, 16)));
+        }
+        QCOMPARE(started, pulses);
+        int beforeGate = log.size() - 1;
+        while (beforeGate > 0 && log[beforeGate] == kGateClosed)
+            --beforeGate;
+        QCOMPARE(log[beforeGate] == kPulseOff, endsWithPulse);
+    }
+
+    // A Read EEPROM interrupted by the closing window reads no further row.
+    void closingStopsReadEeprom()
+    {
+        closeAt = bytes({0xAA, 0x50, 0x78});
+        occurrence = 1;
+        cmdReadAllFlash_Click();
+        QVERIFY(platform::programEnding());
+        for (const QByteArray& f : frames())
+            QVERIFY(static_cast<uint8_t>(f[2]) <= 0x78);
+    }
+};
+
+QTEST_MAIN(TestEepromLinkFaults)
+#include "tst_eepromlinkfaults.moc"
