@@ -13,6 +13,8 @@
 namespace platform {
 namespace {
 
+bool isPattern(const QString& name) { return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')); }
+
 class QtDialogs final : public Dialogs {
 public:
     MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
@@ -61,14 +63,27 @@ public:
                                                                     : QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-        dialog.setNameFilters(qtNameFilters(request.filter));
-        if (!request.fileName.contains(QLatin1Char('*')) && !request.fileName.contains(QLatin1Char('?')))
+        // The descriptions already name their patterns, as the caller wrote them.
+        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+        const QStringList filters = qtNameFilters(request.filter);
+        dialog.setNameFilters(filters);
+        // A pattern as the initial name ("*.GG") only says which files to list, and the first
+        // filter lists them already; in the name box it would come back as a name.
+        if (!isPattern(request.fileName))
             dialog.selectFile(request.fileName);
         while (dialog.exec() == QDialog::Accepted) {
             const QStringList chosen = dialog.selectedFiles();
             if (chosen.isEmpty())
                 continue;
-            const QString name = withDefaultExtension(chosen.first(), request.filter);
+            const QFileInfo typed(chosen.first());
+            if (isPattern(typed.fileName())) {
+                // A pattern typed as the name lists the files it matches, and the chooser stays.
+                dialog.setDirectory(typed.path());
+                dialog.setNameFilters(QStringList {typed.fileName()} + filters);
+                dialog.selectFile(QString());
+                continue;
+            }
+            const QString name = QFileInfo(withDefaultExtension(typed.filePath(), request.filter)).absoluteFilePath();
             if ((request.flags & kFilePathMustExist) && !QFileInfo(name).absoluteDir().exists()) {
                 QMessageBox::warning(&dialog, request.title,
                                      QDir::toNativeSeparators(name)
@@ -92,18 +107,15 @@ void setDialogs(Dialogs* d) { g_installed = d; }
 
 QStringList qtNameFilters(const QString& filter)
 {
-    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        description.remove(trailingPatterns);
         QStringList patterns;
         for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString pattern = p.trimmed();
             patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
         }
-        out << description.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        out << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return out;
 }

@@ -41,7 +41,8 @@ public:
     virtual MsgAnswer message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) = 0;
     // The chosen file's full name, or no value when the person cancelled. The chooser lists
     // the files of the selected filter whatever the letter case of their names, and gives a
-    // typed name without an extension the extension of the first filter. It never asks
+    // typed name without an extension the extension of the first filter. A pattern typed as
+    // the name ("*.txt") lists the files it matches and the chooser stays open. It never asks
     // whether to replace an existing file: its callers ask that themselves.
     virtual std::optional<QString> chooseFile(const FileDialogRequest& request) = 0;
 };
@@ -55,8 +56,10 @@ void setDialogs(Dialogs* d);
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
                  const QString& title = kAppTitle);
 
-// The filter's pairs as the Qt file dialog takes them: "Description (patterns)" with the
-// patterns blank-separated and "*.*" written "*" (every file, with or without a dot).
+// The filter's pairs as the Qt file dialog takes them: "description (patterns)" with the
+// description as the caller wrote it and the patterns blank-separated, "*.*" written "*"
+// (every file, with or without a dot). Qt matches the last bracketed list; the chooser hides
+// it, so a person reads each description exactly as written ("All Files (*.*)").
 QStringList qtNameFilters(const QString& filter);
 
 // `name` with the extension of the filter's first pattern ("*.SUMMARY" gives ".SUMMARY")

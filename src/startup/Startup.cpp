@@ -11,6 +11,7 @@
 #include "comm/CommState.h"
 #include "comm/frmRS232.h"
 #include "eeprom/AutoProgramPrompts.h"
+#include "eeprom/ConstantFileCommands.h"
 #include "eeprom/EepromCommands.h"
 #include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
@@ -101,6 +102,7 @@ void connectHandlers(Form2& f)
     connectFlashGridHandlers(f);
     connectAutoProgramHandlers(f);
     connectEepromCommandHandlers(f);
+    connectConstantFileHandlers(f);
     connectRegisterPanelHandlers(f);
     connectSbsCellEditorHandlers(f);
     connectLoginHandlers(f);

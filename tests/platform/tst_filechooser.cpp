@@ -1,6 +1,9 @@
 // The file chooser of the dialogs seam: the filter written as description|pattern pairs
 // turned into Qt's name filters, the default extension for a typed name, and the real
-// chooser listing matching files whatever the case of their extension.
+// chooser as the program shows it: its title and filters as written, the files it lists
+// whatever the case of their extension, an initial pattern kept out of the name box, a
+// pattern typed as the name, a missing folder, and an existing name returned without an
+// overwrite question.
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -20,6 +23,24 @@
 namespace {
 
 const QString kSummaryFilter = QStringLiteral("Datalog Files (*.SUMMARY)|*.SUMMARY|All Files (*.*)|*.*");
+const QString kConstantsFilter = QStringLiteral("Gas Gauge EEPROM Constants (*.gg)|*.gg|All Files (*.*)|*.*");
+
+QStringList shownFilters(QFileDialog* dialog)
+{
+    QStringList out;
+    if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        for (int i = 0; i < types->count(); ++i)
+            out << types->itemText(i);
+    return out;
+}
+
+void typeName(QFileDialog* dialog, const QString& name)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(name);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
 
 // The names the chooser lists in its folder, once it has read the folder.
 QStringList listed(QFileDialog* dialog, int atLeast)
@@ -38,7 +59,7 @@ QStringList listed(QFileDialog* dialog, int atLeast)
         out.sort();
         return out;
     };
-    QTest::qWaitFor([&] { return names().size() >= atLeast; }, 5000);
+    (void)QTest::qWaitFor([&] { return names().size() >= atLeast; }, 5000);
     QTest::qWait(50); // let a late file in too, so a wrong extra entry shows
     return names();
 }
@@ -49,6 +70,8 @@ class TestFileChooser : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
+    QTemporaryDir constants; // constant files, in a folder of their own
+    QString constantsDir;
     QString savedCurrent;
 
     // Runs `step` on the chooser once it is up, from inside its own event loop.
@@ -68,12 +91,24 @@ class TestFileChooser : public QObject {
                 QStringLiteral("*.SUMMARY"), QStringLiteral("Name Datalog File"), 0x804};
     }
 
+    static platform::FileDialogRequest constantsRequest(platform::FileDialogForm form)
+    {
+        return {form, kConstantsFilter, QStringLiteral("*.GG"), QStringLiteral("*.GG"),
+                QStringLiteral("Open Constants"), 0x804};
+    }
+
 private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
         for (const char* name : {"a.summary", "B.SUMMARY", "c.Summary", "d.txt", "e"}) {
             QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(constants.isValid());
+        constantsDir = constants.path();
+        for (const char* name : {"a.gg", "B.GG", "c.Gg", "notes.txt"}) {
+            QFile f(QDir(constantsDir).filePath(QString::fromLatin1(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         savedCurrent = QDir::currentPath();
@@ -85,10 +120,11 @@ private slots:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("expected");
+        // The description stays as written; Qt matches the bracketed list added after it.
         QTest::newRow("summary") << kSummaryFilter
-                                 << QStringList {"Datalog Files (*.SUMMARY)", "All Files (*)"};
-        QTest::newRow("constants") << "Gas Gauge EEPROM Constants (*.gg)|*.gg|All Files (*.*)|*.*"
-                                   << QStringList {"Gas Gauge EEPROM Constants (*.gg)", "All Files (*)"};
+                                 << QStringList {"Datalog Files (*.SUMMARY) (*.SUMMARY)", "All Files (*.*) (*)"};
+        QTest::newRow("constants") << kConstantsFilter
+                                   << QStringList {"Gas Gauge EEPROM Constants (*.gg) (*.gg)", "All Files (*.*) (*)"};
         QTest::newRow("no patterns in the description") << "Logs|*.log;*.txt"
                                                         << QStringList {"Logs (*.log *.txt)"};
         QTest::newRow("empty") << "" << QStringList {};
@@ -113,6 +149,8 @@ private slots:
                                                  << "Gas Gauge EEPROM Constants (*.gg)|*.gg|All Files (*.*)|*.*"
                                                  << "/tmp/x.gg";
         QTest::newRow("first pattern any file") << "/tmp/x" << "All Files (*.*)|*.*" << "/tmp/x";
+        QTest::newRow("first pattern without a dot") << "/tmp/x" << "All Files|*" << "/tmp/x";
+        QTest::newRow("capitals under a lower-case filter") << "/tmp/const.GG" << kConstantsFilter << "/tmp/const.GG";
     }
     void withDefaultExtension()
     {
@@ -125,10 +163,12 @@ private slots:
     void listsMatchingFilesInAnyCaseAndAddsTheExtension()
     {
         QString title;
+        QStringList filters;
         QStringList summaries;
         QStringList everything;
         whenChooserUp([&](QFileDialog* d) {
             title = d->windowTitle();
+            filters = shownFilters(d);
             summaries = listed(d, 3);
             d->selectNameFilter(d->nameFilters().value(1));
             everything = listed(d, 5);
@@ -139,6 +179,7 @@ private slots:
         });
         const std::optional<QString> chosen = platform::dialogs().chooseFile(summaryRequest());
         QCOMPARE(title, QStringLiteral("Name Datalog File"));
+        QCOMPARE(filters, (QStringList {"Datalog Files (*.SUMMARY)", "All Files (*.*)"}));
         QCOMPARE(summaries, (QStringList {"B.SUMMARY", "a.summary", "c.Summary"}));
         QCOMPARE(everything, (QStringList {"B.SUMMARY", "a.summary", "c.Summary", "d.txt", "e"}));
         QVERIFY(chosen.has_value());
@@ -178,6 +219,57 @@ private slots:
     {
         whenChooserUp([](QFileDialog* d) { d->reject(); });
         QVERIFY(!platform::dialogs().chooseFile(summaryRequest()).has_value());
+    }
+
+    void constantsChooserAsShown()
+    {
+        QString title;
+        QStringList filters;
+        QString nameBox = QStringLiteral("unset");
+        QStringList shown;
+        whenChooserUp([&](QFileDialog* d) {
+            d->setDirectory(constantsDir);
+            title = d->windowTitle();
+            filters = shownFilters(d);
+            if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                nameBox = edit->text();
+            shown = listed(d, 3);
+            d->reject();
+        });
+        QVERIFY(!platform::dialogs().chooseFile(constantsRequest(platform::FileDialogForm::Open)).has_value());
+        QCOMPARE(title, QStringLiteral("Open Constants"));
+        QCOMPARE(filters, (QStringList {"Gas Gauge EEPROM Constants (*.gg)", "All Files (*.*)"}));
+        // The initial pattern lists the files; it is not offered as a name.
+        QCOMPARE(nameBox, QString());
+        QCOMPARE(shown, (QStringList {"B.GG", "a.gg", "c.Gg"}));
+    }
+
+    void typedPatternListsInsteadOfReturning()
+    {
+        QStringList shown;
+        whenChooserUp([&](QFileDialog* d) {
+            d->setDirectory(constantsDir);
+            typeName(d, QStringLiteral("*.TXT"));
+            whenChooserUp([&](QFileDialog* again) {
+                shown = listed(again, 1);
+                typeName(again, QStringLiteral("new"));
+            });
+        });
+        const std::optional<QString> chosen =
+            platform::dialogs().chooseFile(constantsRequest(platform::FileDialogForm::SaveAs));
+        QCOMPARE(shown, QStringList {"notes.txt"});
+        // Still the first filter's extension, not the typed pattern's.
+        QCOMPARE(chosen, std::optional<QString>(QDir(constantsDir).filePath(QStringLiteral("new.gg"))));
+    }
+
+    void existingNameReturnedWithoutAsking()
+    {
+        whenChooserUp([&](QFileDialog* d) {
+            d->setDirectory(constantsDir);
+            typeName(d, QStringLiteral("B.GG"));
+        });
+        QCOMPARE(platform::dialogs().chooseFile(constantsRequest(platform::FileDialogForm::SaveAs)),
+                 std::optional<QString>(QDir(constantsDir).filePath(QStringLiteral("B.GG"))));
     }
 };
 

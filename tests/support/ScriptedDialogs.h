@@ -5,6 +5,7 @@
 
 #include "platform/Dialogs.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QQueue>
 #include <QStringList>
@@ -30,11 +31,19 @@ public:
         return answers.isEmpty() ? platform::MsgAnswer::OK : answers.dequeue();
     }
 
-    // A queued name is the chooser's answer; std::nullopt in the queue is a Cancel.
+    // A queued name is what the person typed or picked; std::nullopt in the queue is a
+    // Cancel. As from the real chooser it comes back as a full name, with the first filter's
+    // extension when it has none. A blank name, which only a stand-in can give, comes back as
+    // it is, so callers' handling of one can be tried.
     std::optional<QString> chooseFile(const platform::FileDialogRequest& request) override
     {
         fileRequests.append(request);
-        return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.dequeue();
+        if (fileAnswers.isEmpty())
+            return std::nullopt;
+        const std::optional<QString> answer = fileAnswers.dequeue();
+        if (!answer || answer->trimmed().isEmpty())
+            return answer;
+        return QFileInfo(platform::withDefaultExtension(*answer, request.filter)).absoluteFilePath();
     }
 
     QStringList texts() const

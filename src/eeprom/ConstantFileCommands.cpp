@@ -1,0 +1,226 @@
+// Open and Save of constant files: the file dialogs, the overwrite question, the busy
+// pointer, what a load fills in and in which order, and every failure message. The file
+// format itself is ConstantFiles'.
+#include "eeprom/ConstantFileCommands.h"
+
+#include "app/Form2.h"
+#include "eeprom/ConstantFiles.h"
+#include "eeprom/ConstantsBusy.h"
+#include "eeprom/EepromState.h"
+#include "platform/Dialogs.h"
+#include "platform/FlexGrid.h"
+#include "platform/NumberText.h"
+#include "production/ProductionState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <exception>
+
+using platform::FlexGrid;
+
+namespace {
+
+const QString kFileErrorTitle = QStringLiteral("kr4470X File Error");
+const QString kOpenError = QStringLiteral("Error Opening Gas Gauge EEPROM Constants File: ");
+const QString kSaveError = QStringLiteral("Error Saving Gas Gauge EEPROM Constants File: ");
+
+// Both choosers hide the read-only box and want an existing folder; the file need not exist.
+constexpr int kChooserFlags = platform::kFilePathMustExist | platform::kFileHideReadOnly;
+
+platform::FileDialogRequest openRequest()
+{
+    return {platform::FileDialogForm::Open,
+            QStringLiteral("Gas Gauge EEPROM Constants (*.gg)|*.gg|All Files (*.*)|*.*"), QStringLiteral("*.GG"),
+            QStringLiteral("*.GG"), QStringLiteral("Open Gas Gauge EEPROM Constant File"), kChooserFlags};
+}
+
+platform::FileDialogRequest saveRequest()
+{
+    return {platform::FileDialogForm::SaveAs,
+            QStringLiteral("Gas Gauge Flash Constant Files (*.gg)|*.gg|All Files (*.*)|*.*"), QStringLiteral("*.GG"),
+            QStringLiteral("*.GG"), QStringLiteral("Store Gas Gauge Flash Constant File"), kChooserFlags};
+}
+
+// The hourglass until restore() or the end of the scope, then the pointer there was before.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { restore(); }
+    void restore()
+    {
+        if (m_shown)
+            QApplication::restoreOverrideCursor();
+        m_shown = false;
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    bool m_shown = true;
+};
+
+void fileError(const QString& message, const QString& description)
+{
+    platform::MsgBox(message + description, platform::MsgButtons::OK, platform::MsgIcon::Exclamation, kFileErrorTitle);
+}
+
+// The texts of column c of the constant rows 1 to (row count - 1).
+QStringList column(const FlexGrid* g, int c)
+{
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r)
+        out << g->TextMatrix(r, c);
+    return out;
+}
+
+void setColumn(FlexGrid* g, int c, const QStringList& texts)
+{
+    for (int r = 1; r < g->Rows() && r - 1 < texts.size(); ++r)
+        g->setTextMatrix(r, c, texts[r - 1]);
+}
+
+ConstantsSnapshot snapshotOf(const Form2& f)
+{
+    ConstantsSnapshot s;
+    s.engineering = f.ChkEngUnits[0]->isChecked();
+    const FlexGrid* view = f.gFlash[s.engineering ? 0 : 2];
+    const QStringList names = column(view, 0);
+    const QStringList values = column(view, 1);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        s.rows.append({names[i], values[i]});
+    const FlexGrid* image = f.gFlash[1];
+    for (int c : {0, 2}) {
+        const QStringList addresses = column(image, c);
+        const QStringList data = column(image, c + 1);
+        for (qsizetype i = 0; i < addresses.size(); ++i)
+            s.hex.append({addresses[i], data[i]});
+    }
+    s.senseResistor = f.txtRs->text();
+    return s;
+}
+
+// The fills of a load up to the sense resistor; false (after its message) when the file
+// cannot be taken further.
+bool fillFromFile(Form2& f, const ProfileLookup& lookup, BusyPointer& pointer)
+{
+    // The boxes first: their handlers switch the view and rename the customer-ID rows, and
+    // each row is then looked up under the name it bears.
+    f.ChkEngUnits[0]->setChecked(engineeringUnitsOf(lookup));
+    const std::array<bool, 3> ids = customerIdsOf(lookup);
+    for (size_t i = 0; i < ids.size(); ++i)
+        f.chkUseAsId[i]->setChecked(ids[i]);
+    for (size_t g : {0, 2})
+        setColumn(f.gFlash[g], 1, valuesOf(lookup, kConstantsSection, column(f.gFlash[g], 0)));
+    FlexGrid* image = f.gFlash[1];
+    for (int c : {0, 2})
+        setColumn(image, c + 1, valuesOf(lookup, kHexConstantsSection, column(image, c)));
+    QString error;
+    const std::optional<float> rs = senseResistorOf(lookup, &error);
+    if (!rs) {
+        pointer.restore();
+        fileError(kOpenError, error);
+        return false;
+    }
+    // The entry's own change handling turns the text into sngRs and the "Rs" setting, so
+    // the value used is the one shown, rounded to two decimals.
+    f.txtRs->setText(platform::formatNumber(*rs, QStringLiteral("##0.00")));
+    return true;
+}
+
+// A new production run: counters zeroed, next serial number 1 (the summary period's first
+// number stays), the results column of the production data emptied.
+void startProductionRun(Form2& f)
+{
+    gStats.clearCounters();
+    gStats.lSerialNumber = 1;
+    FlexGrid* data = f.gSBS[1];
+    data->setRows(5);
+    for (int r = 1; r <= 4; ++r) {
+        data->setRow(r);
+        data->setCellAlignment(platform::FlexAlign::CenterCenter);
+        data->setText(QString());
+    }
+}
+
+} // namespace
+
+void mnuFileOpenDataEEPROM_Click()
+{
+    if (constantsBusy())
+        return;
+    // Held through the dialog and the box handlers' waits, so no other board command starts
+    // in the middle of a half-loaded panel.
+    ConstantsBusy busy;
+    const std::optional<QString> name = platform::dialogs().chooseFile(openRequest());
+    if (!name)
+        return;
+    if (name->trimmed().isEmpty() || !QFileInfo(*name).isFile()) {
+        platform::MsgBox(QStringLiteral("File Does Not Exist"));
+        return;
+    }
+    Form2& f = Form2::instance();
+    const ProfileLookup lookup = constantsFileLookup(*name);
+    BusyPointer pointer;
+    if (!isConstantsFile(lookup)) {
+        // Nothing is read and nothing marked loaded: START must not run on this file.
+        pointer.restore();
+        platform::MsgBox(QStringLiteral("Invalid File"));
+        return;
+    }
+    try {
+        if (!fillFromFile(f, lookup, pointer))
+            return;
+    } catch (const std::exception& e) {
+        pointer.restore();
+        fileError(kOpenError, QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    startProductionRun(f);
+    pointer.restore();
+    f.cmdWriteAllFlash->setEnabled(true);
+    bFlashDataValid = true;
+    f.mnuFileSaveDataEEPROM->setEnabled(true);
+    bConstantsLoaded = true;
+    f.txtWriteNac->clear();
+}
+
+void mnuFileSaveDataEEPROM_Click()
+{
+    if (constantsBusy())
+        return;
+    ConstantsBusy busy;
+    std::optional<QString> name;
+    for (;;) {
+        name = platform::dialogs().chooseFile(saveRequest());
+        if (!name)
+            return;
+        if (name->trimmed().isEmpty() || !QFileInfo::exists(*name))
+            break;
+        const platform::MsgAnswer answer =
+            platform::MsgBox(QStringLiteral("File Exists, Overwrite?"), platform::MsgButtons::YesNoCancel,
+                             platform::MsgIcon::Exclamation, QStringLiteral("Overwrite File"));
+        if (answer == platform::MsgAnswer::Yes)
+            break;
+        if (answer != platform::MsgAnswer::No)
+            return;
+    }
+    QString error;
+    bool saved = false;
+    {
+        BusyPointer pointer;
+        saved = saveProfileEntries(*name, constantsFileEntries(snapshotOf(Form2::instance())), &error);
+    }
+    if (!saved)
+        fileError(kSaveError, error);
+}
+
+void connectConstantFileHandlers(Form2& f)
+{
+    QObject::connect(f.mnuFileOpenDataEEPROM, &QAction::triggered, &f, [] { mnuFileOpenDataEEPROM_Click(); });
+    QObject::connect(f.mnuFileSaveDataEEPROM, &QAction::triggered, &f, [] { mnuFileSaveDataEEPROM_Click(); });
+}

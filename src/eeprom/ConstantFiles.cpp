@@ -1,0 +1,165 @@
+// Constant files: the keys of a save, the one-step replacement of the file, and the readings
+// of a load.
+#include "eeprom/ConstantFiles.h"
+
+#include "app/Settings.h"
+#include "platform/Conversions.h"
+#include "platform/ProfileFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+const QString kTrue = QStringLiteral("True");
+// A value no key of a written draft can have: what a key that is not there reads as.
+const QString kMissing = QStringLiteral("\x01missing\x01");
+
+QString quoted(const QString& s) { return u'"' + s + u'"'; }
+
+// A section or key name as the profile file stores it: no line breaks, no blanks around.
+QString storedName(QString s)
+{
+    s.remove(u'\r');
+    s.remove(u'\n');
+    return s.trimmed();
+}
+
+} // namespace
+
+QList<ProfileEntry> constantsFileEntries(const ConstantsSnapshot& s)
+{
+    QList<ProfileEntry> out;
+    out.append({kDeviceSection, QStringLiteral("Name"), kConstantsProductName});
+    out.append({kConfigurationSection, QStringLiteral("Data Units"),
+                s.engineering ? QStringLiteral("Engineering") : QStringLiteral("Native")});
+    for (const auto& [name, value] : s.rows) {
+        if (!name.trimmed().isEmpty())
+            out.append({kConstantsSection, name, value});
+    }
+    for (const auto& [address, data] : s.hex) {
+        if (!address.trimmed().isEmpty())
+            out.append({kHexConstantsSection, address, data});
+    }
+    out.append({kConstantsSection, QStringLiteral("Sense Resistor"), s.senseResistor});
+    return out;
+}
+
+bool saveProfileEntries(const QString& path, const QList<ProfileEntry>& entries, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (path.trimmed().isEmpty())
+        return fail(QStringLiteral("no file name was given"));
+
+    // The old file's lines, so the keys this save does not write stay.
+    QByteArray old;
+    const QFileInfo target(path);
+    if (target.exists()) {
+        if (target.isDir())
+            return fail(quoted(path) + QStringLiteral(" is a folder"));
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read ") + quoted(path) + QStringLiteral(": ") + in.errorString());
+        old = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            return fail(QStringLiteral("cannot read ") + quoted(path) + QStringLiteral(": ") + in.errorString());
+    }
+
+    // Every key is set in a draft away from the file; only the finished draft replaces it.
+    QTemporaryDir work;
+    if (!work.isValid())
+        return fail(QStringLiteral("cannot make a working folder: ") + work.errorString());
+    const QString draftPath = work.filePath(QStringLiteral("draft.gg"));
+    {
+        QFile draft(draftPath);
+        if (!draft.open(QIODevice::WriteOnly) || draft.write(old) != old.size() || !draft.flush())
+            return fail(QStringLiteral("cannot write a working copy: ") + draft.errorString());
+    }
+    const ProfileFile draftFile(draftPath);
+    for (const ProfileEntry& e : entries) {
+        if (!draftFile.writeString(e.section, e.key, e.value))
+            return fail(QStringLiteral("cannot set ") + quoted(e.key));
+    }
+    QFile draft(draftPath);
+    if (!draft.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read the working copy: ") + draft.errorString());
+    const QByteArray data = draft.readAll();
+    // A write cut short by a full disk can pass for a whole one; a cut draft lacks its
+    // last line end or some of its keys.
+    bool whole = data.isEmpty() || data.endsWith("\r\n");
+    for (qsizetype i = 0; whole && i < entries.size(); ++i) {
+        QString value;
+        draftFile.readString(storedName(entries[i].section), storedName(entries[i].key), kMissing, value,
+                             int(kMissing.size()) + 1);
+        whole = value != kMissing;
+    }
+    if (!whole)
+        return fail(QStringLiteral("the new contents could not be written whole (is the disk full?)"));
+
+    // Unbuffered, so a short write shows in the count written and the file is left alone.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(quoted(path) + QStringLiteral(": ") + out.errorString());
+    const qint64 written = out.write(data);
+    if (written != data.size()) {
+        return fail(quoted(path) + QStringLiteral(": only ") + QString::number(std::max<qint64>(written, 0))
+                    + QStringLiteral(" of ") + QString::number(data.size())
+                    + QStringLiteral(" bytes could be written (is the disk full?)"));
+    }
+    if (!out.flush() || !out.commit())
+        return fail(quoted(path) + QStringLiteral(": ") + out.errorString());
+    return true;
+}
+
+ProfileLookup constantsFileLookup(const QString& path)
+{
+    return [path](const QString& section, const QString& key) { return ReadIni(section, key, QString(), path); };
+}
+
+bool isConstantsFile(const ProfileLookup& lookup)
+{
+    return lookup(kDeviceSection, QStringLiteral("Name")) == kConstantsProductName;
+}
+
+bool engineeringUnitsOf(const ProfileLookup& lookup)
+{
+    return lookup(kConfigurationSection, QStringLiteral("Data Units")) == QLatin1String("Engineering");
+}
+
+std::array<bool, 3> customerIdsOf(const ProfileLookup& lookup)
+{
+    return {lookup(kConstantsSection, QStringLiteral("Use CustID1")) == kTrue,
+            lookup(kConstantsSection, QStringLiteral("Use CustID2")) == kTrue,
+            lookup(kConstantsSection, QStringLiteral("Use CustID3")) == kTrue};
+}
+
+QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const QStringList& keys)
+{
+    QStringList out;
+    for (const QString& key : keys)
+        out << (key.trimmed().isEmpty() ? QString() : lookup(section, key));
+    return out;
+}
+
+std::optional<float> senseResistorOf(const ProfileLookup& lookup, QString* error)
+{
+    const QString text = lookup(kConstantsSection, QStringLiteral("Sense Resistor"));
+    try {
+        return platform::toSingle(text);
+    } catch (const platform::ConversionError& e) {
+        if (error) {
+            *error = text.isEmpty() ? QStringLiteral("\"Sense Resistor\" is missing")
+                                    : QStringLiteral("\"Sense Resistor\" value ") + quoted(text) + QStringLiteral(": ")
+                    + QString::fromLatin1(e.what());
+        }
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,65 @@
+// Constant files "*.gg": their sections and keys, the list of keys a save writes (in the
+// order that gives a new file its four sections), the save that replaces a file in one step
+// while keeping the keys it does not write, and what a load reads from a file. No window is
+// needed here: the menu commands (ConstantFileCommands) read and fill the controls.
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+inline const QString kConstantsProductName = QStringLiteral("kr4470X");
+inline const QString kDeviceSection = QStringLiteral("Device");
+inline const QString kConfigurationSection = QStringLiteral("Configuration");
+inline const QString kConstantsSection = QStringLiteral("Gas Gauge EEPROM Constants");
+inline const QString kHexConstantsSection = QStringLiteral("Gas Gauge EEPROM Hex Constants");
+
+struct ProfileEntry {
+    QString section;
+    QString key;
+    QString value;
+    bool operator==(const ProfileEntry&) const = default;
+};
+
+// What a save takes from the constants panel.
+struct ConstantsSnapshot {
+    bool engineering = false;            // "Display Engineering Units" is checked
+    QList<QPair<QString, QString>> rows; // name and value cells of the current view's constant rows
+    QList<QPair<QString, QString>> hex;  // address and data cells of the hex image: column 0, then column 2
+    QString senseResistor;               // the sense-resistor entry as typed
+};
+
+// The keys a save writes, in order: the product name, the units, each constant row, each
+// hex byte, the sense resistor. A row whose name is empty (the idle half of a byte used as
+// a customer ID) is left out: an empty key cannot be stored.
+QList<ProfileEntry> constantsFileEntries(const ConstantsSnapshot& snapshot);
+
+// Sets every entry in the profile file at `path` and replaces the file in one step, so a
+// failure (no such folder, a full disk) leaves an existing file exactly as it was. Keys and
+// sections of an existing file that the entries do not name stay. On failure `error` gets
+// a description.
+bool saveProfileEntries(const QString& path, const QList<ProfileEntry>& entries, QString* error);
+
+// Reads one key of a file: the value, or an empty text when the key is missing.
+using ProfileLookup = std::function<QString(const QString& section, const QString& key)>;
+// The lookup of a constant file: the settings reader with an empty default, so a missing
+// key never writes anything into the file.
+ProfileLookup constantsFileLookup(const QString& path);
+
+// [Device] "Name" is exactly the product name (letter case included).
+bool isConstantsFile(const ProfileLookup& lookup);
+// [Configuration] "Data Units" is "Engineering".
+bool engineeringUnitsOf(const ProfileLookup& lookup);
+// "Use CustID1".."Use CustID3" are "True": the states of chkUseAsId(0..2).
+std::array<bool, 3> customerIdsOf(const ProfileLookup& lookup);
+// The value of each named key of `section`, in order; an empty name or a missing key gives
+// an empty text.
+QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const QStringList& keys);
+// "Sense Resistor" as a 32-bit float; nullopt with a description when it is missing, not a
+// number or out of range.
+std::optional<float> senseResistorOf(const ProfileLookup& lookup, QString* error);

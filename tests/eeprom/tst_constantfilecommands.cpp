@@ -1,0 +1,647 @@
+// File > Open and Save of constant files on the real window, with the board simulator
+// behind the customer-ID boxes: the dialogs as set up, save and load round trips in both
+// views, what a load fills in and resets, the sense resistor, the customer-ID rows, the
+// overwrite question, every failure message, and the busy guard.
+#include "ScriptedDialogs.h"
+#include "SimLink.h"
+#include "app/AppState.h"
+#include "app/Form2.h"
+#include "app/Settings.h"
+#include "comm/CommState.h"
+#include "eeprom/ConstantFileCommands.h"
+#include "eeprom/ConstantFiles.h"
+#include "eeprom/ConstantsBusy.h"
+#include "eeprom/EepromCommands.h"
+#include "eeprom/EepromState.h"
+#include "eeprom/FlashGrids.h"
+#include "platform/FlexGrid.h"
+#include "production/ProductionState.h"
+#include "production/TestGrids.h"
+#include "startup/Startup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using platform::FlexGrid;
+using platform::MsgAnswer;
+using platform::MsgButtons;
+using platform::MsgIcon;
+
+namespace {
+
+FlexGrid* grid(int i) { return Form2::instance().gFlash[static_cast<size_t>(i)]; }
+
+QStringList column(int g, int c)
+{
+    QStringList out;
+    for (int r = 1; r < grid(g)->Rows(); ++r)
+        out << grid(g)->TextMatrix(r, c);
+    return out;
+}
+
+void setColumn(int g, int c, const QStringList& texts)
+{
+    for (int r = 1; r < grid(g)->Rows(); ++r)
+        grid(g)->setTextMatrix(r, c, texts.value(r - 1));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(data), data.size());
+}
+
+const QStringList kEngineeringTexts {"998", "3000", "2048", "12.0", "1.0", "1.17", "10.5", "0A",
+                                     "3C", "24.6", "2", "1.0", "3"};
+const QStringList kNativeTexts {"26", "119", "0", "40", "9F", "11", "0A", "3C", "3E", "A3"};
+const QStringList kHexTexts {"1A", "77", "00", "28", "9F"};
+const QStringList kHexTexts2 {"0B", "0A", "3C", "3E", "A3"};
+
+} // namespace
+
+class TestConstantFileCommands : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir iniDir;
+    QTemporaryDir files;
+    std::unique_ptr<SimLink> sim;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+
+    QString path(const QString& name) const { return files.filePath(name); }
+
+    void useView(bool engineering)
+    {
+        Form2::instance().ChkEngUnits[0]->setChecked(engineering);
+        QCOMPARE(bUseEngUnits, engineering);
+    }
+    void fillPanel()
+    {
+        setColumn(0, 1, kEngineeringTexts);
+        setColumn(2, 1, kNativeTexts);
+        setColumn(1, 1, kHexTexts);
+        setColumn(1, 3, kHexTexts2);
+    }
+    void clearPanel()
+    {
+        setColumn(0, 1, {});
+        setColumn(2, 1, {});
+        setColumn(1, 1, {});
+        setColumn(1, 3, {});
+    }
+    void save(const QString& file)
+    {
+        dialogs->fileAnswers.enqueue(file);
+        mnuFileSaveDataEEPROM_Click();
+    }
+    void load(const QString& file)
+    {
+        dialogs->fileAnswers.enqueue(file);
+        mnuFileOpenDataEEPROM_Click();
+    }
+    // A file as Save writes it, with the sense resistor given.
+    QString savedFile(const QString& name, const QString& rs)
+    {
+        Form2::instance().txtRs->setText(rs);
+        fillPanel();
+        save(path(name));
+        return path(name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(files.isValid());
+        qputenv("KR4470X_INI_DIR", iniDir.path().toLocal8Bit());
+        sIniFile = QStringLiteral("kr4470X.ini");
+        sim = std::make_unique<SimLink>();
+        QString error;
+        QVERIFY2(sim->open(&error), qPrintable(error));
+    }
+    void cleanupTestCase() { sim.reset(); }
+
+    void init()
+    {
+        dialogs = std::make_unique<ScriptedDialogs>();
+        sim->board().clearFault();
+        sim->board().poke(0x7C, 0x03);
+        sngWriteDelay = kSimTestWriteDelay;
+        Form2& f = Form2::instance();
+        connectHandlers(f);
+        InitFlashGrids(0);
+        InitTestGrids();
+        gStats = ProductionStats {};
+        bFlashDataValid = false;
+        f.txtRs->setText(QStringLiteral("20"));
+        useView(true);
+        dialogs->shown.clear();
+    }
+
+    void cleanup()
+    {
+        Form2::unload();
+        dialogs.reset();
+        for (const QFileInfo& entry : QDir(files.path()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (entry.isDir())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void dialogsAsSetUp()
+    {
+        mnuFileSaveDataEEPROM_Click();
+        mnuFileOpenDataEEPROM_Click();
+        QCOMPARE(dialogs->fileRequests.size(), 2);
+        const platform::FileDialogRequest saving = dialogs->fileRequests[0];
+        QCOMPARE(saving.form, platform::FileDialogForm::SaveAs);
+        QCOMPARE(saving.title, QStringLiteral("Store Gas Gauge Flash Constant File"));
+        QCOMPARE(saving.filter, QStringLiteral("Gas Gauge Flash Constant Files (*.gg)|*.gg|All Files (*.*)|*.*"));
+        QCOMPARE(saving.defaultExt, QStringLiteral("*.GG"));
+        QCOMPARE(saving.fileName, QStringLiteral("*.GG"));
+        QCOMPARE(saving.flags, 0x804);
+        const platform::FileDialogRequest opening = dialogs->fileRequests[1];
+        QCOMPARE(opening.form, platform::FileDialogForm::Open);
+        QCOMPARE(opening.title, QStringLiteral("Open Gas Gauge EEPROM Constant File"));
+        QCOMPARE(opening.filter, QStringLiteral("Gas Gauge EEPROM Constants (*.gg)|*.gg|All Files (*.*)|*.*"));
+        QCOMPARE(opening.defaultExt, QStringLiteral("*.GG"));
+        QCOMPARE(opening.fileName, QStringLiteral("*.GG"));
+        QCOMPARE(opening.flags, 0x804);
+        // Cancelling either dialog is a silent end.
+        QVERIFY(dialogs->shown.isEmpty());
+        QVERIFY(!bConstantsLoaded);
+    }
+
+    void menuItemsRunTheCommands()
+    {
+        Form2& f = Form2::instance();
+        f.mnuFileOpenDataEEPROM->setEnabled(true);
+        f.mnuFileSaveDataEEPROM->setEnabled(true);
+        f.mnuFileSaveDataEEPROM->trigger();
+        f.mnuFileOpenDataEEPROM->trigger();
+        QCOMPARE(dialogs->fileRequests.size(), 2);
+        QCOMPARE(dialogs->fileRequests[0].form, platform::FileDialogForm::SaveAs);
+        QCOMPARE(dialogs->fileRequests[1].form, platform::FileDialogForm::Open);
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<bool>("engineering");
+        QTest::newRow("engineering units") << true;
+        QTest::newRow("raw") << false;
+    }
+    void roundTrip()
+    {
+        QFETCH(bool, engineering);
+        Form2& f = Form2::instance();
+        useView(engineering);
+        const QString file = savedFile("trip.gg", "12.5");
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(ReadIni("Configuration", "Data Units", QString(), file),
+                 engineering ? QStringLiteral("Engineering") : QStringLiteral("Native"));
+
+        clearPanel();
+        f.txtRs->setText("7");
+        useView(!engineering);
+        load(file);
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(f.ChkEngUnits[0]->isChecked(), engineering);
+        QCOMPARE(bUseEngUnits, engineering);
+        QCOMPARE(column(1, 1), kHexTexts);
+        QCOMPARE(column(1, 3), kHexTexts2);
+        QCOMPARE(f.txtRs->text(), QStringLiteral("12.50"));
+        QCOMPARE(sngRs, 12.5f);
+        // The rows of the other view are looked up by their own names: those that share a
+        // name with a saved row get its text, the others are emptied.
+        const QStringList engineeringNames = column(0, 0);
+        const QStringList nativeNames = column(2, 0);
+        if (engineering) {
+            QCOMPARE(column(0, 1), kEngineeringTexts);
+            for (int i = 0; i < nativeNames.size(); ++i) {
+                const qsizetype same = engineeringNames.indexOf(nativeNames[i]);
+                QCOMPARE(grid(2)->TextMatrix(i + 1, 1), same >= 0 ? kEngineeringTexts[same] : QString());
+            }
+            QCOMPARE(grid(2)->TextMatrix(1, 1), QStringLiteral("998"));
+            QCOMPARE(grid(2)->TextMatrix(5, 1), QString());
+        } else {
+            QCOMPARE(column(2, 1), kNativeTexts);
+            for (int i = 0; i < engineeringNames.size(); ++i) {
+                const qsizetype same = nativeNames.indexOf(engineeringNames[i]);
+                QCOMPARE(grid(0)->TextMatrix(i + 1, 1), same >= 0 ? kNativeTexts[same] : QString());
+            }
+        }
+        QVERIFY(bConstantsLoaded);
+    }
+
+    void loadStartsANewProductionRun()
+    {
+        Form2& f = Form2::instance();
+        const QString file = savedFile("run.gg", "20");
+        gStats.yTotalPass = 7;
+        gStats.yTotalFail = 2;
+        gStats.yYield = 77;
+        gStats.yModPass = 7;
+        gStats.yFailBat = gStats.yFailRs = gStats.yFailEe = gStats.yFailRbi = 1;
+        gStats.lSerialNumber = 57;
+        gStats.lSerialFirst = 40;
+        gStats.lSerialLast = 56;
+        FlexGrid* data = f.gSBS[1];
+        for (int r = 1; r <= 4; ++r) {
+            data->setRow(r);
+            data->setCol(1);
+            data->setCellAlignment(platform::FlexAlign::LeftCenter);
+            data->setText(QString::number(r * 10));
+        }
+        f.txtWriteNac->setText("500");
+        f.cmdWriteAllFlash->setEnabled(false);
+        f.mnuFileSaveDataEEPROM->setEnabled(false);
+        QVERIFY(!bConstantsLoaded);
+
+        load(file);
+        QVERIFY(dialogs->shown.isEmpty());
+        for (uint8_t counter : {gStats.yTotalPass, gStats.yTotalFail, gStats.yYield, gStats.yModPass, gStats.yFailBat,
+                                gStats.yFailRs, gStats.yFailEe, gStats.yFailRbi})
+            QCOMPARE(int(counter), 0);
+        QCOMPARE(gStats.lSerialNumber, 1);
+        QCOMPARE(gStats.lSerialFirst, 40);
+        QCOMPARE(gStats.lSerialLast, 56);
+        QCOMPARE(data->Rows(), 5);
+        for (int r = 1; r <= 4; ++r) {
+            data->setRow(r);
+            QCOMPARE(data->Text(), QString());
+            QCOMPARE(data->CellAlignment(), platform::FlexAlign::CenterCenter);
+            QCOMPARE(data->TextMatrix(r, 0).isEmpty(), false); // the row names stay
+        }
+        QVERIFY(f.cmdWriteAllFlash->isEnabled());
+        QVERIFY(f.mnuFileSaveDataEEPROM->isEnabled());
+        QVERIFY(bFlashDataValid);
+        QVERIFY(bConstantsLoaded);
+        QCOMPARE(f.txtWriteNac->text(), QString());
+    }
+
+    void senseResistorOnLoad_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<float>("rs");
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("whole") << "20" << "20.00" << 20.0f << "20";
+        QTest::newRow("negative") << "-5" << "-5.00" << 0.0f << "0";
+        QTest::newRow("three decimals") << "12.346" << "12.35" << 12.35f << "12.35";
+        QTest::newRow("halfway") << "20.125" << "20.13" << 20.13f << "20.13";
+        QTest::newRow("blanks around") << " 15 " << "15.00" << 15.0f << "15";
+    }
+    void senseResistorOnLoad()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(float, rs);
+        QFETCH(QString, setting);
+        const QString file = savedFile("rs.gg", "1");
+        QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Sense Resistor", stored, file));
+        load(file);
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(Form2::instance().txtRs->text(), shown);
+        QCOMPARE(sngRs, rs);
+        QCOMPARE(ReadIni("System", "Rs", QString(), sIniFile), setting);
+    }
+
+    void customerIdRows()
+    {
+        Form2& f = Form2::instance();
+        // Saved while #1 and #2 serve as customer IDs: the idle halves (rows 11 and 13) have
+        // no name and are not saved, and no "Use CustID" key is written.
+        f.chkUseAsId[0]->setChecked(true);
+        f.chkUseAsId[1]->setChecked(true);
+        QCOMPARE(grid(0)->TextMatrix(11, 0), QString());
+        const QString file = savedFile("ids.gg", "20");
+        const QByteArray bytes = readAll(file);
+        QVERIFY(!bytes.contains("Use CustID"));
+        QVERIFY(!bytes.contains("\n="));
+        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Customer ID #1", QString(), file), kEngineeringTexts[11]);
+
+        // Loaded again: every box unchecked, so the customer-ID rows bear their usual names,
+        // which the file does not have.
+        load(file);
+        for (QCheckBox* box : f.chkUseAsId)
+            QVERIFY(!box->isChecked());
+        QCOMPARE(grid(0)->TextMatrix(12, 0), QStringLiteral("Temperature Comp Gain"));
+        QCOMPARE(grid(0)->TextMatrix(12, 1), QString());
+        QCOMPARE(grid(0)->TextMatrix(11, 1), QString());
+        QCOMPARE(grid(0)->TextMatrix(1, 1), kEngineeringTexts[0]);
+
+        // Keys written by hand check the boxes before the rows are read: the rows are then
+        // looked up as customer IDs, and a blanked row's cell is emptied.
+        QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Use CustID2", "True", file));
+        QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Use CustID3", "True", file));
+        QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Customer ID #3", "5C", file));
+        grid(0)->setTextMatrix(11, 1, "stale");
+        load(file);
+        QVERIFY(!f.chkUseAsId[0]->isChecked());
+        QVERIFY(f.chkUseAsId[1]->isChecked());
+        QVERIFY(f.chkUseAsId[2]->isChecked());
+        QCOMPARE(grid(0)->TextMatrix(10, 1), kEngineeringTexts[9]);
+        QCOMPARE(grid(0)->TextMatrix(11, 0), QString());
+        QCOMPARE(grid(0)->TextMatrix(11, 1), QString());
+        QCOMPARE(grid(0)->TextMatrix(9, 1), QStringLiteral("5C"));
+        QCOMPARE(grid(2)->TextMatrix(8, 1), QStringLiteral("5C"));
+        // The boxes' own handling stored the choices in the settings file.
+        QCOMPARE(ReadIni("System", "Use CustID2", QString(), sIniFile), QStringLiteral("True"));
+    }
+
+    void savingOverAFileKeepsItsOtherKeys()
+    {
+        const QString file = path("over.gg");
+        writeFile(file, "[Gas Gauge EEPROM Constants]\r\nUse CustID1=True\r\nDischarge Rate Comp=3E\r\n"
+                        "Initial LMD=1\r\n[Bench]\r\nStation=4\r\n");
+        dialogs->answers.enqueue(MsgAnswer::Yes);
+        savedFile("over.gg", "20");
+        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Use CustID1", QString(), file), QStringLiteral("True"));
+        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Discharge Rate Comp", QString(), file), QStringLiteral("3E"));
+        QCOMPARE(ReadIni("Bench", "Station", QString(), file), QStringLiteral("4"));
+        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Initial LMD", QString(), file), kEngineeringTexts[0]);
+    }
+
+    void overwriteQuestion_data()
+    {
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<int>("dialogsShown");
+        QTest::newRow("Yes") << MsgAnswer::Yes << true << 1;
+        QTest::newRow("No, then cancel") << MsgAnswer::No << false << 2;
+        QTest::newRow("Cancel") << MsgAnswer::Cancel << false << 1;
+    }
+    void overwriteQuestion()
+    {
+        QFETCH(MsgAnswer, answer);
+        QFETCH(bool, written);
+        QFETCH(int, dialogsShown);
+        const QString file = path("exists.gg");
+        writeFile(file, "[Bench]\r\nStation=4\r\n");
+        dialogs->answers.enqueue(answer);
+        savedFile("exists.gg", "20");
+        QCOMPARE(dialogs->shown.size(), 1);
+        const ShownMessage& asked = dialogs->shown.first();
+        QCOMPARE(asked.text, QStringLiteral("File Exists, Overwrite?"));
+        QCOMPARE(asked.title, QStringLiteral("Overwrite File"));
+        QCOMPARE(asked.buttons, MsgButtons::YesNoCancel);
+        QCOMPARE(asked.icon, MsgIcon::Exclamation);
+        QCOMPARE(dialogs->fileRequests.size(), dialogsShown);
+        QCOMPARE(readAll(file).contains("Name=kr4470X"), written);
+    }
+
+    void noChoosesAnotherName()
+    {
+        const QString file = path("first.gg");
+        writeFile(file, "[Bench]\r\nStation=4\r\n");
+        dialogs->answers.enqueue(MsgAnswer::No);
+        dialogs->fileAnswers.enqueue(file);
+        dialogs->fileAnswers.enqueue(path("second"));
+        mnuFileSaveDataEEPROM_Click();
+        QCOMPARE(dialogs->fileRequests.size(), 2);
+        QCOMPARE(readAll(file), QByteArray("[Bench]\r\nStation=4\r\n"));
+        // A typed name without an extension gets the first filter's.
+        QVERIFY(readAll(path("second.gg")).startsWith("[Device]\r\nName=kr4470X\r\n"));
+        QVERIFY(!QFile::exists(path("second")));
+    }
+
+    void typedExtensionsStay()
+    {
+        savedFile("upper.GG", "20");
+        savedFile("notes.txt", "20");
+        QVERIFY(QFile::exists(path("upper.GG")));
+        QVERIFY(QFile::exists(path("notes.txt")));
+        QVERIFY(!QFile::exists(path("upper.GG.gg")));
+        // A file saved under a name in capitals opens like any other.
+        load(path("upper.GG"));
+        QVERIFY(dialogs->shown.isEmpty());
+        QVERIFY(bConstantsLoaded);
+    }
+
+    void saveFailures_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("parent is a regular file") << "plain.txt/x.gg";
+        QTest::newRow("a folder") << "folder.gg";
+        QTest::newRow("blank name") << "  ";
+    }
+    void saveFailures()
+    {
+        QFETCH(QString, target);
+        writeFile(path("plain.txt"), "text\n");
+        QDir(files.path()).mkpath("folder.gg");
+        if (target == QLatin1String("folder.gg"))
+            dialogs->answers.enqueue(MsgAnswer::Yes); // it exists: overwrite it
+        fillPanel();
+        dialogs->fileAnswers.enqueue(target.trimmed().isEmpty() ? target : path(target));
+        mnuFileSaveDataEEPROM_Click();
+        QCOMPARE(dialogs->shown.size(), target == QLatin1String("folder.gg") ? 2 : 1);
+        const ShownMessage& failure = dialogs->shown.last();
+        QVERIFY2(failure.text.startsWith("Error Saving Gas Gauge EEPROM Constants File: "), qPrintable(failure.text));
+        QVERIFY(failure.text.size() > QStringLiteral("Error Saving Gas Gauge EEPROM Constants File: ").size());
+        QCOMPARE(failure.title, QStringLiteral("kr4470X File Error"));
+        QCOMPARE(failure.buttons, MsgButtons::OK);
+        QCOMPARE(failure.icon, MsgIcon::Exclamation);
+        QCOMPARE(readAll(path("plain.txt")), QByteArray("text\n"));
+    }
+
+    void failingSaveLeavesTheOldFile()
+    {
+        // As on a full disk: the new file does not fit, the old one stays whole.
+        const QString file = path("full.gg");
+        const QByteArray old = "[Device]\r\nName=kr4470X\r\n[Gas Gauge EEPROM Constants]\r\nInitial LMD=1\r\n";
+        writeFile(file, old);
+        Form2::instance().txtRs->setText("20");
+        fillPanel();
+        dialogs->answers.enqueue(MsgAnswer::Yes);
+        dialogs->fileAnswers.enqueue(file);
+        rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = saved;
+        lower.rlim_cur = rlim_t(old.size() + 60);
+        setrlimit(RLIMIT_FSIZE, &lower);
+        mnuFileSaveDataEEPROM_Click();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(dialogs->shown.size(), 2);
+        QVERIFY(dialogs->shown[1].text.startsWith("Error Saving Gas Gauge EEPROM Constants File: "));
+        QCOMPARE(readAll(file), old);
+        QCOMPARE(QDir(files.path()).entryList({"full.gg*"}, QDir::Files), QStringList {"full.gg"});
+    }
+
+    void fileDoesNotExist_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no such file") << "missing.gg";
+        QTest::newRow("blank") << "  ";
+        QTest::newRow("a folder") << "folder.gg";
+    }
+    void fileDoesNotExist()
+    {
+        QFETCH(QString, name);
+        QDir(files.path()).mkpath("folder.gg");
+        load(name.trimmed().isEmpty() ? name : path(name));
+        QCOMPARE(dialogs->shown.size(), 1);
+        QCOMPARE(dialogs->shown[0].text, QStringLiteral("File Does Not Exist"));
+        QCOMPARE(dialogs->shown[0].title, platform::kAppTitle);
+        QCOMPARE(dialogs->shown[0].buttons, MsgButtons::OK);
+        QVERIFY(!bConstantsLoaded);
+    }
+
+    void invalidFile_data()
+    {
+        QTest::addColumn<QByteArray>("device");
+        QTest::newRow("other letter case") << QByteArray("[Device]\r\nName=KR4470X\r\n");
+        QTest::newRow("other product") << QByteArray("[Device]\r\nName=kr4471X\r\n");
+        QTest::newRow("no name") << QByteArray("[Devices]\r\nName=kr4470X\r\n");
+    }
+    void invalidFile()
+    {
+        QFETCH(QByteArray, device);
+        Form2& f = Form2::instance();
+        const QString good = savedFile("good.gg", "12");
+        // The whole file of a good save, but for the product name.
+        QByteArray bytes = readAll(good);
+        bytes.replace("[Device]\r\nName=kr4470X\r\n", device);
+        const QString file = path("bad.gg");
+        writeFile(file, bytes);
+        QVERIFY(WriteProfileString("Configuration", "Data Units", "Native", file));
+        QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Use CustID1", "True", file));
+        clearPanel();
+        f.txtRs->setText("7");
+        f.txtWriteNac->setText("500");
+        f.cmdWriteAllFlash->setEnabled(false);
+        f.mnuFileSaveDataEEPROM->setEnabled(false);
+        gStats.yTotalPass = 3;
+        gStats.lSerialNumber = 9;
+
+        load(file);
+        QCOMPARE(dialogs->texts(), QStringList {"Invalid File"});
+        QCOMPARE(dialogs->shown[0].title, platform::kAppTitle);
+        QCOMPARE(dialogs->shown[0].buttons, MsgButtons::OK);
+        // Nothing was read, nothing marked loaded, nothing enabled.
+        QVERIFY(f.ChkEngUnits[0]->isChecked());
+        QVERIFY(!f.chkUseAsId[0]->isChecked());
+        QCOMPARE(column(0, 1), QStringList(13, QString()));
+        QCOMPARE(column(1, 1), QStringList(5, QString()));
+        QCOMPARE(f.txtRs->text(), QStringLiteral("7"));
+        QCOMPARE(f.txtWriteNac->text(), QStringLiteral("500"));
+        QVERIFY(!f.cmdWriteAllFlash->isEnabled());
+        QVERIFY(!f.mnuFileSaveDataEEPROM->isEnabled());
+        QVERIFY(!bConstantsLoaded);
+        QVERIFY(!bFlashDataValid);
+        QCOMPARE(int(gStats.yTotalPass), 3);
+        QCOMPARE(gStats.lSerialNumber, 9);
+    }
+
+    void openFailsMidway_data()
+    {
+        QTest::addColumn<QString>("rs");
+        QTest::addColumn<bool>("loadedBefore");
+        QTest::newRow("missing, nothing loaded before") << "" << false;
+        QTest::newRow("not a number, loaded before") << "abc" << true;
+        QTest::newRow("beyond a float") << "1e39" << false;
+    }
+    void openFailsMidway()
+    {
+        QFETCH(QString, rs);
+        QFETCH(bool, loadedBefore);
+        Form2& f = Form2::instance();
+        const QString good = savedFile("good.gg", "12");
+        QByteArray bytes = readAll(good);
+        bytes.replace("Sense Resistor=12\r\n", rs.isEmpty() ? QByteArray() : "Sense Resistor=" + rs.toLatin1() + "\r\n");
+        const QString file = path("broken.gg");
+        writeFile(file, bytes);
+        clearPanel();
+        useView(false);
+        f.txtRs->setText("7");
+        f.txtWriteNac->setText("500");
+        f.cmdWriteAllFlash->setEnabled(false);
+        bConstantsLoaded = loadedBefore;
+        gStats.yTotalPass = 3;
+
+        load(file);
+        QCOMPARE(dialogs->shown.size(), 1);
+        const ShownMessage& failure = dialogs->shown[0];
+        QVERIFY2(failure.text.startsWith("Error Opening Gas Gauge EEPROM Constants File: "), qPrintable(failure.text));
+        QVERIFY(failure.text.contains("Sense Resistor"));
+        QCOMPARE(failure.title, QStringLiteral("kr4470X File Error"));
+        QCOMPARE(failure.buttons, MsgButtons::OK);
+        QCOMPARE(failure.icon, MsgIcon::Exclamation);
+        // What was filled before the failure stays; the rest of the load does not happen.
+        QVERIFY(f.ChkEngUnits[0]->isChecked());
+        QCOMPARE(column(0, 1), kEngineeringTexts);
+        QCOMPARE(column(1, 3), kHexTexts2);
+        QCOMPARE(f.txtRs->text(), QStringLiteral("7"));
+        QCOMPARE(bConstantsLoaded, loadedBefore);
+        QCOMPARE(int(gStats.yTotalPass), 3);
+        QCOMPARE(f.txtWriteNac->text(), QStringLiteral("500"));
+        QVERIFY(!f.cmdWriteAllFlash->isEnabled());
+    }
+
+    void refusedWhileABoardCommandRuns()
+    {
+        {
+            ConstantsBusy busy;
+            dialogs->fileAnswers.enqueue(path("busy.gg"));
+            mnuFileSaveDataEEPROM_Click();
+            mnuFileOpenDataEEPROM_Click();
+        }
+        QVERIFY(dialogs->fileRequests.isEmpty());
+
+        // In the middle of Read EEPROM, neither command starts.
+        int dialogsDuring = -1;
+        QTimer::singleShot(200, this, [&] {
+            mnuFileOpenDataEEPROM_Click();
+            mnuFileSaveDataEEPROM_Click();
+            dialogsDuring = int(dialogs->fileRequests.size());
+        });
+        cmdReadAllFlash_Click();
+        QCOMPARE(dialogsDuring, 0);
+        QVERIFY(!QFile::exists(path("busy.gg")));
+    }
+
+    void noBoardCommandInsideALoad()
+    {
+        // The load's box handlers wait; a Write all clicked then must not run on a
+        // half-loaded panel.
+        Form2& f = Form2::instance();
+        const QString file = savedFile("wait.gg", "20");
+        QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Use CustID1", "True", file));
+        useView(false);
+        sim->board().clearFrameLog();
+        bool busyInside = false;
+        QTimer::singleShot(50, this, [&] {
+            busyInside = constantsBusy();
+            cmdWriteAllFlash_Click();
+        });
+        load(file);
+        QVERIFY(busyInside);
+        for (const QByteArray& frame : sim->board().frameLog())
+            QVERIFY(static_cast<uint8_t>(frame[1]) != 0x51 && static_cast<uint8_t>(frame[1]) != 0x41); // no write, no pulse
+        QVERIFY(f.chkUseAsId[0]->isChecked());
+        QVERIFY(bConstantsLoaded);
+    }
+};
+
+QTEST_MAIN(TestConstantFileCommands)
+#include "tst_constantfilecommands.moc"

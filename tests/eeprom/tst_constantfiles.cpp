@@ -1,0 +1,250 @@
+// The constant-file format without a window: the keys a save writes and their order, the
+// exact bytes of a new file, the keys of an existing file that a save keeps, a failing save
+// that leaves the old file as it was, and the readings a load takes from a file.
+#include "app/AppState.h"
+#include "app/Settings.h"
+#include "eeprom/ConstantFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(data), data.size());
+}
+
+ConstantsSnapshot smallSnapshot()
+{
+    ConstantsSnapshot s;
+    s.engineering = true;
+    s.rows = {{"Initial LMD", "998"}, {"Customer ID #1", "5A"}, {"", "7"}};
+    s.hex = {{"0x76", "1A"}, {"0x7B", "0C"}};
+    s.senseResistor = "20";
+    return s;
+}
+
+// Lowers the largest file this process may write for its lifetime, so a save fails on the
+// way as on a full disk (also for root).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = m_old;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestConstantFiles : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        qputenv("KR4470X_INI_DIR", dir.path().toLocal8Bit());
+        sIniFile = QStringLiteral("kr4470X.ini");
+    }
+
+    void entriesInWriteOrder()
+    {
+        ConstantsSnapshot s = smallSnapshot();
+        const QList<ProfileEntry> expected {
+            {"Device", "Name", "kr4470X"},
+            {"Configuration", "Data Units", "Engineering"},
+            {"Gas Gauge EEPROM Constants", "Initial LMD", "998"},
+            {"Gas Gauge EEPROM Constants", "Customer ID #1", "5A"},
+            {"Gas Gauge EEPROM Hex Constants", "0x76", "1A"},
+            {"Gas Gauge EEPROM Hex Constants", "0x7B", "0C"},
+            {"Gas Gauge EEPROM Constants", "Sense Resistor", "20"},
+        };
+        QCOMPARE(constantsFileEntries(s), expected);
+        s.engineering = false;
+        QCOMPARE(constantsFileEntries(s)[1].value, QStringLiteral("Native"));
+    }
+
+    void newFileHasItsSectionsInFirstWriteOrder()
+    {
+        const QString file = path("new.gg");
+        QString error;
+        QVERIFY2(saveProfileEntries(file, constantsFileEntries(smallSnapshot()), &error), qPrintable(error));
+        QCOMPARE(readAll(file), QByteArray("[Device]\r\n"
+                                           "Name=kr4470X\r\n"
+                                           "[Configuration]\r\n"
+                                           "Data Units=Engineering\r\n"
+                                           "[Gas Gauge EEPROM Constants]\r\n"
+                                           "Initial LMD=998\r\n"
+                                           "Customer ID #1=5A\r\n"
+                                           "Sense Resistor=20\r\n"
+                                           "[Gas Gauge EEPROM Hex Constants]\r\n"
+                                           "0x76=1A\r\n"
+                                           "0x7B=0C\r\n"));
+        // Nothing is left beside it.
+        QCOMPARE(QDir(dir.path()).entryList({"new.gg*"}, QDir::Files), QStringList {"new.gg"});
+    }
+
+    void savingOverAFileKeepsItsOtherKeys()
+    {
+        const QString file = path("old.gg");
+        writeFile(file, "; made by hand\n"
+                        "[Gas Gauge EEPROM Constants]\n"
+                        "Use CustID1=True\n"
+                        "Initial LMD=1\n"
+                        "Digital Filter / Self Dsg=4F\n"
+                        "[Notes]\n"
+                        "Line=bench 3\n");
+        QString error;
+        QVERIFY2(saveProfileEntries(file, constantsFileEntries(smallSnapshot()), &error), qPrintable(error));
+        const ProfileLookup read = constantsFileLookup(file);
+        QCOMPARE(read("Gas Gauge EEPROM Constants", "Use CustID1"), QStringLiteral("True"));
+        QCOMPARE(read("Gas Gauge EEPROM Constants", "Digital Filter / Self Dsg"), QStringLiteral("4F"));
+        QCOMPARE(read("Notes", "Line"), QStringLiteral("bench 3"));
+        QCOMPARE(read("Gas Gauge EEPROM Constants", "Initial LMD"), QStringLiteral("998"));
+        QCOMPARE(read("Device", "Name"), QStringLiteral("kr4470X"));
+        QVERIFY(readAll(file).startsWith("; made by hand\r\n"));
+    }
+
+    void failingSaveLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("parent is a regular file") << "plain.txt/x.gg";
+        QTest::newRow("no name") << "";
+        QTest::newRow("a folder") << "folder.gg";
+    }
+    void failingSaveLeavesNothingBehind()
+    {
+        QFETCH(QString, target);
+        writeFile(path("plain.txt"), "not a folder\n");
+        QDir(dir.path()).mkpath("folder.gg");
+        const QString file = target.isEmpty() ? QString() : dir.filePath(target);
+        QString error;
+        QVERIFY(!saveProfileEntries(file, constantsFileEntries(smallSnapshot()), &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readAll(path("plain.txt")), QByteArray("not a folder\n"));
+    }
+
+    void failingSaveLeavesTheOldFile_data()
+    {
+        QTest::addColumn<int>("room");
+        for (int room : {1, 40, 80, 120, 160})
+            QTest::addRow("%d bytes more than the old file", room) << room;
+    }
+    void failingSaveLeavesTheOldFile()
+    {
+        QFETCH(int, room);
+        const QString file = path("kept.gg");
+        const QByteArray old = "[Device]\r\nName=kr4470X\r\n[Notes]\r\nLine=old\r\n";
+        writeFile(file, old);
+        QString error;
+        {
+            // Room for the old file, not for the new one.
+            FileSizeLimit limit(rlim_t(old.size() + room));
+            QVERIFY(!saveProfileEntries(file, constantsFileEntries(smallSnapshot()), &error));
+        }
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readAll(file), old);
+        QCOMPARE(QDir(dir.path()).entryList({"kept.gg*"}, QDir::Files), QStringList {"kept.gg"});
+    }
+
+    void productName_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("exact") << QByteArray("Name=kr4470X") << true;
+        QTest::newRow("blanks around") << QByteArray("Name = kr4470X ") << true;
+        QTest::newRow("other letter case") << QByteArray("Name=KR4470X") << false;
+        QTest::newRow("other product") << QByteArray("Name=kr4470") << false;
+        QTest::newRow("missing") << QByteArray("Model=kr4470X") << false;
+    }
+    void productName()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, valid);
+        const QString file = path("name.gg");
+        writeFile(file, "[Device]\r\n" + line + "\r\n");
+        QCOMPARE(isConstantsFile(constantsFileLookup(file)), valid);
+    }
+
+    void settingsOfAFile()
+    {
+        const QString file = path("settings.gg");
+        const QByteArray data = "[Configuration]\r\nData Units=Engineering\r\n"
+                                "[Gas Gauge EEPROM Constants]\r\nUse CustID1=True\r\nUse CustID2=true\r\n"
+                                "Use CustID3=Yes\r\nInitial LMD=998\r\n";
+        writeFile(file, data);
+        const ProfileLookup read = constantsFileLookup(file);
+        QVERIFY(engineeringUnitsOf(read));
+        QCOMPARE(customerIdsOf(read), (std::array<bool, 3> {true, false, false}));
+        QCOMPARE(valuesOf(read, kConstantsSection, {"Initial LMD", "", "EDVF Threshold", "initial lmd"}),
+                 (QStringList {"998", "", "", "998"}));
+        // Missing keys read as empty and are never written into the file.
+        QCOMPARE(readAll(file), data);
+        writeFile(file, "[Configuration]\r\nData Units=engineering\r\n");
+        QVERIFY(!engineeringUnitsOf(constantsFileLookup(file)));
+        QCOMPARE(customerIdsOf(constantsFileLookup(file)), (std::array<bool, 3> {false, false, false}));
+    }
+
+    void senseResistor_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<float>("value");
+        QTest::newRow("whole") << "20" << true << 20.0f;
+        QTest::newRow("negative") << "-5" << true << -5.0f;
+        QTest::newRow("three decimals") << "12.346" << true << 12.346f;
+        QTest::newRow("missing") << "" << false << 0.0f;
+        QTest::newRow("not a number") << "abc" << false << 0.0f;
+        QTest::newRow("trailing letters") << "20x" << false << 0.0f;
+        QTest::newRow("beyond a float") << "1e39" << false << 0.0f;
+    }
+    void senseResistor()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(float, value);
+        const ProfileLookup lookup = [text](const QString& section, const QString& key) {
+            return section == kConstantsSection && key == QLatin1String("Sense Resistor") ? text : QString();
+        };
+        QString error;
+        const std::optional<float> rs = senseResistorOf(lookup, &error);
+        QCOMPARE(rs.has_value(), ok);
+        if (ok)
+            QCOMPARE(*rs, value);
+        else
+            QVERIFY(error.contains("Sense Resistor"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConstantFiles)
+#include "tst_constantfiles.moc"
