@@ -16,7 +16,9 @@
 #include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
+#include "engineering/DataLog.h"
 #include "engineering/LoginCommands.h"
+#include "engineering/RegisterNames.h"
 #include "engineering/RegisterPanel.h"
 #include "engineering/SbsCellEditor.h"
 #include "platform/Controls.h"
@@ -106,6 +108,7 @@ void connectHandlers(Form2& f)
     connectRegisterPanelHandlers(f);
     connectSbsCellEditorHandlers(f);
     connectLoginHandlers(f);
+    connectDataLogHandlers(f);
 }
 
 void Form_Load()
@@ -203,7 +206,8 @@ void Form_Load()
         if (bEVMMfr)
             f.cmdWriteAllFlash->hide();
     });
-    // The register names and the log selections are loaded here once the data log exists.
+    step([] { InitRegisterNames(); });
+    step([] { DoLogInfo(false); });
     step([] { InitTestGrids(); });
     step([&f] {
         if (readSetting("System", "Use AutoProgramming", "False") == QLatin1String("True"))
