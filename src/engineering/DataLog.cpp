@@ -138,11 +138,14 @@ void startLog(Form2& f)
     // A file left open by a window that went away while it logged is not this log's.
     closeLogFile();
     auto file = std::make_unique<QFile>(*name);
+    // A blank name would make a file named with blanks.
+    const bool blank = name->trimmed().isEmpty();
     // Unbuffered: each write reaches the file at once, and one that fails leaves nothing
     // behind in a buffer for the close to fail on again.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        platform::MsgBox(QStringLiteral("Error Opening Log File: ") + file->errorString(), platform::MsgButtons::OK,
-                         platform::MsgIcon::Exclamation, QStringLiteral("kr4470X Error"));
+    if (blank || !file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        platform::MsgBox(QStringLiteral("Error Opening Log File: ")
+                             + (blank ? QStringLiteral("Bad file name") : file->errorString()),
+                         platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QStringLiteral("kr4470X Error"));
         return;
     }
     g_logFile = std::move(file);

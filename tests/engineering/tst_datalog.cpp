@@ -551,6 +551,7 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("message");
         QTest::newRow("folder missing") << "missing" << "10" << "Error Opening Log File: ";
+        QTest::newRow("blank name") << "blank" << "10" << "Error Opening Log File: ";
         QTest::newRow("header write fails") << "/dev/full" << "10" << "Error Opening Log File: ";
         QTest::newRow("rate not a number") << "" << "ten" << "Error Opening Log File: The logging rate must be";
         QTest::newRow("rate too long") << "" << "65.536" << "Error Opening Log File: The logging rate must be";
@@ -566,6 +567,8 @@ private slots:
         QString chosen = path("fail.LOG");
         if (target == QLatin1String("missing"))
             chosen = path("no such folder/fail.LOG");
+        else if (target == QLatin1String("blank"))
+            chosen = QStringLiteral("   ");
         else if (!target.isEmpty())
             QVERIFY(QFile::link(target, chosen));
         Form2& f = form();
@@ -581,6 +584,8 @@ private slots:
         QCOMPARE(f.mnuLog->text(), QStringLiteral("Start Data &Log"));
         QVERIFY(!f.tmrLogging->isActive());
         QCOMPARE(descriptorOf(chosen), -1);
+        if (target == QLatin1String("blank"))
+            QVERIFY(!QFile::exists(chosen));
     }
 
     // A write that fails during a tick tells it once, though ticks come due while the
