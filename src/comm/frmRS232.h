@@ -3,6 +3,7 @@
 // transfer at a time: a transfer asked for while another waits is refused.
 #pragma once
 
+#include "comm/BoardProtocol.h"
 #include "comm/SerialLink.h"
 
 #include <QByteArray>
@@ -45,7 +46,7 @@ public:
     std::optional<QByteArray> vResponse;
 
     // Receive threshold: bytes that must be waiting before the receive handler reads them.
-    int16_t iRThreshold = 5;
+    int16_t iRThreshold = protocol::FRAME_LENGTH;
     int16_t iSThreshold = 0;
 
     // Drops the instance's state back to program start (tests only).
