@@ -8,6 +8,7 @@
 namespace protocol {
 
 // --- Request and reply frames -------------------------------------------------------------
+constexpr int16_t FRAME_LENGTH = 5;          // a request and its reply: five bytes each
 constexpr uint8_t BOARD_SYNC = 0xAA;         // first byte of every request, echoed by the reply
 constexpr uint8_t BOARD_STATUS_ERROR = 0x80; // reply status byte: the board reports an error
 
@@ -35,6 +36,7 @@ constexpr uint8_t REG_DEVICE_VERSION = 0x2E; // word: the part by the high byte'
 constexpr uint8_t REG_READY_COUNT = 0x3C;
 constexpr uint8_t REG_COUNT = 0x6A;          // word: advances while the Pack- load is on
 constexpr uint8_t REG_EEPROM_ENABLE = 0x6E;  // EEPROM programming gate
+constexpr uint8_t REG_LAST = 0xFF;           // no pair starts here: it has no register n + 1
 
 // Bits of REG_MODE.
 constexpr uint8_t MODE_FRST = 0x02;
@@ -42,7 +44,8 @@ constexpr uint8_t MODE_POR = 0x04;
 constexpr uint8_t MODE_WRTNAC = 0x20;
 constexpr uint8_t MODE_GP_BITS = 0xC0; // GPSTAT and GPIEN, kept when a command is chosen
 
-constexpr uint8_t CONTROL_EXECUTE = 0xA9; // reads back 0 once the command has finished
+constexpr uint8_t CONTROL_EXECUTE = 0xA9; // reads back CONTROL_DONE once the command has finished
+constexpr uint8_t CONTROL_DONE = 0x00;
 constexpr uint8_t EEPROM_GATE_OPEN = 0xDD;
 constexpr uint8_t EEPROM_GATE_CLOSED = 0x00;
 

@@ -4,6 +4,7 @@
 #include "app/Form2.h"
 #include "app/EditorKeys.h"
 #include "app/SelectOnFocus.h"
+#include "comm/BoardProtocol.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "app/BoardBusy.h"
@@ -22,14 +23,14 @@ constexpr double kCountScale = 3.05; // one AT_RATE count is 3.05 / Rs in engine
 
 const QString kBadInteger = QStringLiteral("Please enter a valid integer");
 
-// Writes the word to AT_RATE (&H02 low, &H03 high) and reads it back.
+// Writes the word to AT_RATE (low byte, then high byte) and reads it back.
 uint32_t writeAtRate(int16_t high, int16_t low)
 {
-    Filo8Write(0x02, static_cast<uint8_t>(low));
-    Filo8Write(0x03, static_cast<uint8_t>(high));
+    Filo8Write(protocol::REG_AT_RATE, static_cast<uint8_t>(low));
+    Filo8Write(protocol::REG_AT_RATE_HIGH, static_cast<uint8_t>(high));
     uint8_t readHigh = 0;
     uint8_t readLow = 0;
-    ReadFiloWordRetry(0x02, readHigh, readLow);
+    ReadFiloWordRetry(protocol::REG_AT_RATE, readHigh, readLow);
     return readHigh * 256u + readLow;
 }
 
@@ -41,9 +42,9 @@ void commitModeRegister(platform::FlexGrid* grid, int row, const QString& text)
         platform::MsgBox(QStringLiteral("Please enter a valid hex word"));
         return;
     }
-    Filo8Write(0x01, static_cast<uint8_t>(low));
+    Filo8Write(protocol::REG_MODE, static_cast<uint8_t>(low));
     uint8_t value = 0;
-    Filo8Read(0x01, value);
+    Filo8Read(protocol::REG_MODE, value);
     grid->setTextMatrix(row, 1, QString::number(value, 16).toUpper());
 }
 

@@ -127,7 +127,7 @@ bool readyCountReached()
     }
 }
 
-// Reads REG_CONTROL until the command has finished (it reads 0); false on a failed read,
+// Reads REG_CONTROL until the command has finished (it reads CONTROL_DONE); false on a failed read,
 // when the bound has passed or when the run stopped.
 bool commandFinished()
 {
@@ -136,7 +136,7 @@ bool commandFinished()
         uint8_t control = p::CONTROL_EXECUTE;
         if (Filo8Read(p::REG_CONTROL, control) != p::COMM_OK)
             return false;
-        if (control == 0)
+        if (control == p::CONTROL_DONE)
             return true;
         if (runStopped() || platform::monotonicSeconds() - start >= kCommandPollLimit)
             return false;
