@@ -73,4 +73,23 @@ constexpr uint8_t FAIL_RBI_PIN = 40;         // NAC retention test, row 4
 constexpr uint8_t FAIL_INVALID_SENSE = 100;  // the row conversion found no valid sense resistor
 constexpr uint8_t FAIL_BAD_HEX = 200;        // the row conversion found bad hex text
 
+// --- Gauge EEPROM constants (the constants rows and their commands) ----------------------
+// The ten EEPROM constant bytes, committed only while REG_EEPROM_ENABLE holds
+// EEPROM_GATE_OPEN and a programming pulse (BOARD_LOAD_SWITCH on, then off) follows.
+constexpr uint8_t REG_EEPROM_FIRST = 0x76;
+constexpr uint8_t REG_EEPROM_LAST = 0x7F;
+constexpr uint8_t REG_EE_INITIAL_LMD = 0x76;
+constexpr uint8_t REG_EE_EDVF = 0x77;
+constexpr uint8_t REG_EE_EDV1 = 0x78;
+constexpr uint8_t REG_EE_STANDBY_LOAD = 0x79;
+constexpr uint8_t REG_EE_FILTER_SELF_DISCHARGE = 0x7A; // high nibble: digital filter; low: self-discharge
+constexpr uint8_t REG_EE_TAPER_CURRENT = 0x7B;
+constexpr uint8_t REG_EE_PACK_CONFIGURATION = 0x7C;
+constexpr uint8_t REG_EE_MAX_LOAD = 0x7D;            // or customer ID #3
+constexpr uint8_t REG_EE_DISCHARGE_RATE_COMP = 0x7E; // or customer ID #2
+constexpr uint8_t REG_EE_TEMPERATURE_COMP = 0x7F;    // or customer ID #1
+// Bits of REG_EE_PACK_CONFIGURATION that free a byte for use as a customer ID.
+constexpr uint8_t PACKCFG_TCFIX = 0x01; // pkcfg[0]: REG_EE_TEMPERATURE_COMP may be customer ID #1
+constexpr uint8_t PACKCFG_DCFIX = 0x02; // pkcfg[1]: REG_EE_DISCHARGE_RATE_COMP may be customer ID #2
+
 } // namespace protocol

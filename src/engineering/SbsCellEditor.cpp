@@ -1,4 +1,4 @@
-// Test-grid cell editor: Enter and Esc.
+// Test-grid cell editor: Enter and Esc, and the arithmetic of row 2.
 #include "engineering/SbsCellEditor.h"
 
 #include "app/Form2.h"
@@ -50,33 +50,46 @@ void commitModeRegister(platform::FlexGrid* grid, int row, const QString& text)
 
 void commitAtRate(platform::FlexGrid* grid, int row, const QString& text)
 {
-    int16_t high = 0;
-    int16_t low = 0;
-    if (bUseEngUnits) {
-        const double rs = static_cast<double>(sngRs);
-        if (!(rs > 0)) {
-            // Without a sense resistor there is no engineering value to write or to show.
-            platform::MsgBox(QStringLiteral("Invalid Sense Resistor Value"));
-            return;
-        }
-        const double x = platform::leadingNumber(text) * rs / kCountScale;
-        if (ParseDecimalWord(platform::formatDouble(x), high, low) != 0) {
-            platform::MsgBox(kBadInteger);
-            return;
-        }
-        const uint32_t word = writeAtRate(high, low);
-        grid->setTextMatrix(row, 1, platform::formatNumber(word * kCountScale / rs, QStringLiteral("##0.00")));
+    // The units and the resistor as they are at Enter: the entry and its read-back agree.
+    const bool engineering = bUseEngUnits;
+    const float rs = sngRs;
+    const AtRateWord word = atRateWordFromText(text, engineering, rs);
+    switch (word.entry) {
+    case AtRateEntry::Ok: break;
+    case AtRateEntry::InvalidSenseResistor:
+        // Without a sense resistor there is no engineering value to write or to show.
+        platform::MsgBox(QStringLiteral("Invalid Sense Resistor Value"));
         return;
+    case AtRateEntry::NotAWord: platform::MsgBox(kBadInteger); return;
     }
-    if (ParseDecimalWord(text, high, low) != 0) {
-        platform::MsgBox(kBadInteger);
-        return;
-    }
-    const uint32_t word = writeAtRate(high, low);
-    grid->setTextMatrix(row, 1, word <= 32767 ? QString::number(word) : QStringLiteral("-") + QString::number(65536 - word));
+    grid->setTextMatrix(row, 1, atRateTextFromWord(writeAtRate(word.high, word.low), engineering, rs));
 }
 
 } // namespace
+
+AtRateWord atRateWordFromText(const QString& text, bool engineeringUnits, float senseResistor)
+{
+    AtRateWord out;
+    QString entry = text;
+    if (engineeringUnits) {
+        const double rs = static_cast<double>(senseResistor);
+        if (!(rs > 0)) {
+            out.entry = AtRateEntry::InvalidSenseResistor;
+            return out;
+        }
+        entry = platform::formatDouble(platform::leadingNumber(text) * rs / kCountScale);
+    }
+    if (ParseDecimalWord(entry, out.high, out.low) != 0)
+        out.entry = AtRateEntry::NotAWord;
+    return out;
+}
+
+QString atRateTextFromWord(uint32_t word, bool engineeringUnits, float senseResistor)
+{
+    if (engineeringUnits)
+        return platform::formatNumber(word * kCountScale / static_cast<double>(senseResistor), QStringLiteral("##0.00"));
+    return word <= 32767 ? QString::number(word) : QStringLiteral("-") + QString::number(65536 - word);
+}
 
 void txtSbsWrite_KeyPress(int16_t KeyAscii)
 {

@@ -15,7 +15,6 @@
 #include "eeprom/EepromCommands.h"
 #include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
-#include "eeprom/FlashRows.h"
 #include "engineering/LoginCommands.h"
 #include "engineering/RegisterPanel.h"
 #include "engineering/SbsCellEditor.h"
@@ -25,7 +24,6 @@
 #include "platform/Twips.h"
 #include "production/SummaryFile.h"
 #include "production/TestGrids.h"
-#include "production/TestSteps.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -68,19 +66,6 @@ QAction* checkedAt(const std::array<QAction*, 3>& items, int index)
     return items[static_cast<size_t>(index)];
 }
 
-// The production steps' road to the row conversion: with `leaveCell` the read-back text
-// comes back to the step and the grid cell keeps the value that was programmed.
-int32_t productionFlashRow(QString& sValue, int16_t iGrid, int vRow, bool bWrite, bool bRead, bool leaveCell,
-                           int32_t* transferStatus)
-{
-    struct Restore {
-        bool before = bNoGridUpdate;
-        ~Restore() { bNoGridUpdate = before; }
-    } restore;
-    bNoGridUpdate = leaveCell;
-    return ReadWriteFlashRow(sValue, iGrid, vRow, bWrite, bRead, transferStatus);
-}
-
 } // namespace
 
 void Main()
@@ -96,7 +81,6 @@ void Main()
 void connectHandlers(Form2& f)
 {
     f.onUnload = Form_Unload;
-    setFlashRowAccess(productionFlashRow);
     connectTestGridHandlers(f);
     connectSummaryHandlers(f);
     connectFlashGridHandlers(f);
