@@ -16,7 +16,9 @@
 #include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
+#include "engineering/ConstantTables.h"
 #include "engineering/LoginCommands.h"
+#include "engineering/OptionsMenu.h"
 #include "engineering/RegisterPanel.h"
 #include "engineering/SbsCellEditor.h"
 #include "platform/Controls.h"
@@ -106,6 +108,7 @@ void connectHandlers(Form2& f)
     connectRegisterPanelHandlers(f);
     connectSbsCellEditorHandlers(f);
     connectLoginHandlers(f);
+    connectOptionsMenuHandlers(f);
 }
 
 void Form_Load()
@@ -224,6 +227,7 @@ void Form_Load()
         step([&f, on] { f.ChkEngUnits[0]->setChecked(on); });
         step([&f, on] { f.ChkEngUnits[1]->setChecked(on); });
     });
+    step([] { InitConstantTables(); });
     step([&f] {
         platform::setGeometryTwips(f.picCalibration, 1680, 2490, 10415, 8500);
         f.picCalibration->hide();
