@@ -76,7 +76,7 @@ void mnuOptionsCommportSelect_Click(int16_t Index)
     // The marks follow the choice whatever the port does: after a failure the chosen item
     // stays checked while no port is open.
     markChosen(f.mnuOptionsCommportSelect[static_cast<size_t>(Index)],
-               f.mnuOptionsCommportSelect[static_cast<size_t>(3 - Index)]);
+        f.mnuOptionsCommportSelect[static_cast<size_t>(3 - Index)]);
     if (frmRS232::instance().ValidateCommPort(Index) == 0) {
         bCommPortOK = true;
         iCommPort = Index;
@@ -131,11 +131,11 @@ void mnuOptionsSetBackColor_Click()
     paint(f.lblStatus);
     for (platform::PictureBox* panel : {f.picSBS, f.picFlash, f.picPro, f.picCalibration, f.picTest, f.picSystem})
         panel->setBackColor(color);
-    for (QWidget* w : {static_cast<QWidget*>(f.chkLEDenab), static_cast<QWidget*>(f.chkSSE),
-                       static_cast<QWidget*>(f.chkVccEnab), static_cast<QWidget*>(f.chkIccEnab),
-                       static_cast<QWidget*>(f.fraSystem[1]), static_cast<QWidget*>(f.fraSystem[2]),
-                       static_cast<QWidget*>(f.ChkEngUnits[0]), static_cast<QWidget*>(f.ChkEngUnits[1]),
-                       static_cast<QWidget*>(f.chkUseAutoprogramming)})
+    for (QWidget* w :
+        {static_cast<QWidget*>(f.chkLEDenab), static_cast<QWidget*>(f.chkSSE), static_cast<QWidget*>(f.chkVccEnab),
+            static_cast<QWidget*>(f.chkIccEnab), static_cast<QWidget*>(f.fraSystem[1]),
+            static_cast<QWidget*>(f.fraSystem[2]), static_cast<QWidget*>(f.ChkEngUnits[0]),
+            static_cast<QWidget*>(f.ChkEngUnits[1]), static_cast<QWidget*>(f.chkUseAutoprogramming)})
         paint(w);
     for (QCheckBox* box : f.chkUseAsId)
         paint(box);
@@ -158,9 +158,11 @@ void mnuSpecialOptionsReset_Click()
 void connectOptionsMenuHandlers(Form2& f)
 {
     for (int16_t i : {int16_t(1), int16_t(2)})
-        connectMarkedItem(f, f.mnuOptionsCommportSelect[static_cast<size_t>(i)], [i] { mnuOptionsCommportSelect_Click(i); });
+        connectMarkedItem(
+            f, f.mnuOptionsCommportSelect[static_cast<size_t>(i)], [i] { mnuOptionsCommportSelect_Click(i); });
     for (int16_t i : {int16_t(0), int16_t(1)})
-        connectMarkedItem(f, f.mnuOptionsManualLoadOnOff[static_cast<size_t>(i)], [i] { mnuOptionsManualLoadOnOff_Click(i); });
+        connectMarkedItem(
+            f, f.mnuOptionsManualLoadOnOff[static_cast<size_t>(i)], [i] { mnuOptionsManualLoadOnOff_Click(i); });
     QObject::connect(f.mnuOptionsSetBackColor, &QAction::triggered, &f, [] { mnuOptionsSetBackColor_Click(); });
     QObject::connect(f.mnuSpecialOptionsReset, &QAction::triggered, &f, [] { mnuSpecialOptionsReset_Click(); });
 }

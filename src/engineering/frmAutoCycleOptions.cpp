@@ -28,8 +28,8 @@ QRadioButton* option(QGridLayout* grid, int row, const QString& caption, const Q
 
 // A value box with its unit on the row of the option button it belongs to; the box is
 // announced by that button's caption and its unit.
-QLineEdit* valueBox(QGridLayout* grid, int row, const QRadioButton* owner, const QString& name,
-                    const QString& unit, QLabel*& unitLabel)
+QLineEdit* valueBox(
+    QGridLayout* grid, int row, const QRadioButton* owner, const QString& name, const QString& unit, QLabel*& unitLabel)
 {
     auto* box = new QLineEdit(grid->parentWidget());
     box->setObjectName(name);

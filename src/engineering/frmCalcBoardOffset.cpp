@@ -60,8 +60,8 @@ frmCalcBoardOffset::frmCalcBoardOffset(QWidget* parent)
     column->addWidget(fraAccuracy);
 
     auto* stages = new QGridLayout;
-    const char* const stageCaptions[4] = {"Calculating external offset", "Calculating internal offset",
-                                          "Writing offset value to flash", "Done"};
+    const char* const stageCaptions[4]
+        = {"Calculating external offset", "Calculating internal offset", "Writing offset value to flash", "Done"};
     for (size_t i = 0; i < lblOffset.size(); ++i) {
         lblOffset[i] = new QLabel(QString::fromLatin1(stageCaptions[i]));
         lblOffset[i]->setObjectName(QStringLiteral("lblOffset(%1)").arg(i));
@@ -109,7 +109,4 @@ void frmCalcBoardOffset::cmdCancel_Click()
     cmdCancel->setEnabled(false);
 }
 
-void frmCalcBoardOffset::cmdClose_Click()
-{
-    close();
-}
+void frmCalcBoardOffset::cmdClose_Click() { close(); }

@@ -27,8 +27,8 @@ public:
     // "Close": closes the dialog.
     void cmdClose_Click();
 
-    QGroupBox* fraAccuracy = nullptr;          // "Accuracy Selection"
-    std::array<QRadioButton*, 2> OptSpeed {};  // (0) complete, (1) quick
+    QGroupBox* fraAccuracy = nullptr;         // "Accuracy Selection"
+    std::array<QRadioButton*, 2> OptSpeed {}; // (0) complete, (1) quick
     QProgressBar* pbExtOffset = nullptr;
     QProgressBar* pbIntOffset = nullptr;
     QProgressBar* pbCalcBoardOffset = nullptr;

@@ -97,9 +97,9 @@ private slots:
         QCOMPARE(d.lblCharging->text(), QStringLiteral("Conditions to start charging"));
         QCOMPARE(d.lblDischarging->text(), QStringLiteral("Conditions to start discharging"));
         QCOMPARE(d.lblNote->text(),
-                 QStringLiteral("The AX7100 E2 VCC terminal should be connected to a transistor or relay which will "
-                                "connect your load to the battery pack when the signal is HIGH (+5V). Your charger "
-                                "should be connected to the battery pack when the signal is LOW (0V)."));
+            QStringLiteral("The AX7100 E2 VCC terminal should be connected to a transistor or relay which will "
+                           "connect your load to the battery pack when the signal is HIGH (+5V). Your charger "
+                           "should be connected to the battery pack when the signal is LOW (0V)."));
         QCOMPARE(d.Command1->text(), QStringLiteral("OK"));
         // The value boxes sit in the frame of their option buttons, so each frame is one group.
         QCOMPARE(d.txtAutoCycle[0]->parentWidget(), d.fraAutoCycle[0]);
@@ -121,16 +121,15 @@ private slots:
         QTest::addColumn<int>("option1");
         QTest::addColumn<int>("option2");
         QTest::addColumn<QStringList>("texts"); // txtAutoCycle (0), (2), (3)
-        QTest::newRow("defaults") << 0 << 0 << 6.0f << 12600.0f << 97.0f << 0 << 0
-                                  << QStringList {"6", "12600", "97"};
-        QTest::newRow("voltage and termination") << 1 << 2 << 7.5f << 11800.0f << 95.25f << 1 << 2
-                                                 << QStringList {"7.5", "11800", "95.25"};
-        QTest::newRow("low battery flag") << 2 << 0 << 0.1f << 0.0f << 100.0f << 2 << 0
-                                          << QStringList {"0.1", "0", "100"};
-        QTest::newRow("discharge mode 1 has no button") << 0 << 1 << 6.0f << 12600.0f << 97.0f << 0 << -1
-                                                        << QStringList {"6", "12600", "97"};
-        QTest::newRow("charge modes out of range") << 3 << -1 << 6.0f << 12600.0f << 97.0f << -1 << -1
-                                                   << QStringList {"6", "12600", "97"};
+        QTest::newRow("defaults") << 0 << 0 << 6.0f << 12600.0f << 97.0f << 0 << 0 << QStringList {"6", "12600", "97"};
+        QTest::newRow("voltage and termination")
+            << 1 << 2 << 7.5f << 11800.0f << 95.25f << 1 << 2 << QStringList {"7.5", "11800", "95.25"};
+        QTest::newRow("low battery flag")
+            << 2 << 0 << 0.1f << 0.0f << 100.0f << 2 << 0 << QStringList {"0.1", "0", "100"};
+        QTest::newRow("discharge mode 1 has no button")
+            << 0 << 1 << 6.0f << 12600.0f << 97.0f << 0 << -1 << QStringList {"6", "12600", "97"};
+        QTest::newRow("charge modes out of range")
+            << 3 << -1 << 6.0f << 12600.0f << 97.0f << -1 << -1 << QStringList {"6", "12600", "97"};
     }
     void autoCycleShowsStoredTriggers()
     {
@@ -150,8 +149,8 @@ private slots:
         frmAutoCycleOptions d;
         QCOMPARE(selected(d.Option1), option1);
         QCOMPARE(selected(d.Option2), option2);
-        QCOMPARE((QStringList {d.txtAutoCycle[0]->text(), d.txtAutoCycle[2]->text(), d.txtAutoCycle[3]->text()}),
-                 texts);
+        QCOMPARE(
+            (QStringList {d.txtAutoCycle[0]->text(), d.txtAutoCycle[2]->text(), d.txtAutoCycle[3]->text()}), texts);
     }
 
     void autoCycleOkStoresTheTriggers()
@@ -170,8 +169,9 @@ private slots:
         QCOMPARE(sngChgTrigCapacity, 7.5f);
         QCOMPARE(sngChgTrigVoltage, 11800.0f);
         QCOMPARE(sngDsgTrigCapacity, 0.0f);
-        QCOMPARE(iniText(), QStringLiteral("[AutoCycle]\r\nChgTrigMode=1\r\nDsgTrigMode=2\r\nChgTrigCapacity=7.5\r\n"
-                                           "ChgTrigVoltage=11800\r\nDsgTrigCapacity=0\r\n"));
+        QCOMPARE(iniText(),
+            QStringLiteral("[AutoCycle]\r\nChgTrigMode=1\r\nDsgTrigMode=2\r\nChgTrigCapacity=7.5\r\n"
+                           "ChgTrigVoltage=11800\r\nDsgTrigCapacity=0\r\n"));
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QVERIFY(dialogs->shown.isEmpty());
@@ -203,11 +203,12 @@ private slots:
         QStringList stages;
         for (QLabel* l : d.lblOffset)
             stages << l->text();
-        QCOMPARE(stages, (QStringList {"Calculating external offset", "Calculating internal offset",
-                                       "Writing offset value to flash", "Done"}));
-        QCOMPARE((QStringList {d.cmdCalcBoardOffset->text(), d.cmdNotes->text(), d.cmdCancel->text(),
-                               d.cmdClose->text()}),
-                 (QStringList {"Start", "Notes", "Cancel", "Close"}));
+        QCOMPARE(stages,
+            (QStringList {"Calculating external offset", "Calculating internal offset", "Writing offset value to flash",
+                "Done"}));
+        QCOMPARE(
+            (QStringList {d.cmdCalcBoardOffset->text(), d.cmdNotes->text(), d.cmdCancel->text(), d.cmdClose->text()}),
+            (QStringList {"Start", "Notes", "Cancel", "Close"}));
         for (QProgressBar* bar : {d.pbExtOffset, d.pbIntOffset, d.pbCalcBoardOffset})
             QCOMPARE(bar->value(), 0);
         verifyAccessibleNames(d);
@@ -229,15 +230,15 @@ private slots:
         QCOMPARE(dialogs->shown.size(), 1);
         const ShownMessage& note = dialogs->shown[0];
         QCOMPARE(note.text,
-                 QStringLiteral(
-                     "This calibration can only be accurate if absolutely no current is flowing through the sense "
-                     "resistor. In general, it cannot be done on a battery pack, unless a solid short can be placed "
-                     "across the sense resistor, which is not easy. The reason is that the current drawn by the "
-                     "device itself will flow through the sense resistor, causing a board offset calculation error. "
-                     "The recommended method is to perform this calibration on a module which is powered from Pack+ "
-                     "and Pack- with the cells not present. An alternative is to power the module from the cells "
-                     "only, but connect the most negative node of the battery stack to Pack- instead of to Batt-, "
-                     "thereby preventing current flow in the sense resistor."));
+            QStringLiteral(
+                "This calibration can only be accurate if absolutely no current is flowing through the sense "
+                "resistor. In general, it cannot be done on a battery pack, unless a solid short can be placed "
+                "across the sense resistor, which is not easy. The reason is that the current drawn by the "
+                "device itself will flow through the sense resistor, causing a board offset calculation error. "
+                "The recommended method is to perform this calibration on a module which is powered from Pack+ "
+                "and Pack- with the cells not present. An alternative is to power the module from the cells "
+                "only, but connect the most negative node of the battery stack to Pack- instead of to Batt-, "
+                "thereby preventing current flow in the sense resistor."));
         QCOMPARE(note.buttons, platform::MsgButtons::OK);
         QCOMPARE(note.title, platform::kAppTitle);
         QVERIFY(!note.text.contains(QLatin1Char('\n')));

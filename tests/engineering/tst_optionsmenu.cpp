@@ -113,13 +113,14 @@ private slots:
         QTest::addColumn<bool>("portOk");
         QTest::addColumn<QString>("storedPort");
         QTest::newRow("port 2 opens") << 0 << QStringList() << true << "2";
-        QTest::newRow("port 2 missing")
-            << 8002
-            << QStringList {"Comm Port 2 is not available on this computer. You may use the options menu to change the port."}
-            << false << "1";
+        QTest::newRow("port 2 missing") << 8002
+                                        << QStringList {"Comm Port 2 is not available on this computer. You may use "
+                                                        "the options menu to change the port."}
+                                        << false << "1";
         QTest::newRow("port 2 in use")
             << 8005
-            << QStringList {"Another Program already has port 2 opened. Please close the other program first. You may use the Options menu to change the port."}
+            << QStringList {"Another Program already has port 2 opened. Please close the other program first. You may "
+                            "use the Options menu to change the port."}
             << false << "1";
     }
     void portSwitch()
@@ -190,7 +191,7 @@ private slots:
         QCOMPARE(loadMarks(), marksAfter);
         // After the frame and its write delay the line gets 0.2 s to settle.
         QVERIFY2(end - link().writtenAt[0] >= 0.2 + sngWriteDelay - 0.01,
-                 qPrintable(QString::number(end - link().writtenAt[0])));
+            qPrintable(QString::number(end - link().writtenAt[0])));
     }
 
     void gaugeReset_data()
@@ -234,8 +235,8 @@ private slots:
             QCOMPARE(baseColor(tab, QPalette::Base), 0xC0C0C0u);
         for (auto* panel : {f.picSBS, f.picFlash, f.picPro, f.picCalibration, f.picTest, f.picSystem})
             QCOMPARE(panel->backColor(), 0xC0C0C0u);
-        QList<QWidget*> painted {f.lblStatus, f.chkLEDenab, f.chkSSE, f.chkVccEnab, f.chkIccEnab,
-                                 f.ChkEngUnits[0], f.ChkEngUnits[1], f.chkUseAutoprogramming};
+        QList<QWidget*> painted {f.lblStatus, f.chkLEDenab, f.chkSSE, f.chkVccEnab, f.chkIccEnab, f.ChkEngUnits[0],
+            f.ChkEngUnits[1], f.chkUseAutoprogramming};
         for (int i = 0; i < 4; ++i)
             painted << f.fraSystem[size_t(i)] << f.chkModuleEnab[size_t(i)] << f.optTestMode[size_t(i)];
         for (int i = 0; i < 3; ++i)
