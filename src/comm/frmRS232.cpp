@@ -57,6 +57,8 @@ void frmRS232::resetForTesting()
     iRThreshold = 5;
     iSThreshold = 0;
     m_busy = false;
+    m_deferred.clear();
+    m_runningDeferred = false;
     m_receivedCount = 0;
     m_lateCount = 0;
     m_received.clear();
@@ -174,72 +176,106 @@ int frmRS232::element(int k) const
 // wait): it would send a frame into the other's reply and share its holder. Nothing is sent
 // and no frame byte changes; the result is the operation's "no reply" status.
 
-int32_t frmRS232::Filo8ReadRegister(uint8_t yCommand, uint8_t& yRtnByte)
+int32_t frmRS232::transfer(int32_t refused, const std::function<int32_t()>& body)
 {
     if (m_busy)
-        return 98;
-    const TransferGuard guard(m_busy);
-    vResponse = QByteArray();
-    yFrameData[0] = yCommand;
-    sendAndWait(0x50);
-    // A reply too short to carry the status and the value counts as no reply.
-    if (upperBound() < 4)
-        return 98;
+        return refused;
     int32_t status = 0;
-    if (element(1) != kSync)
-        status = 1;
-    if (element(2) == kBoardError)
-        status = 8;
-    yRtnByte = static_cast<uint8_t>(element(4));
+    {
+        const TransferGuard guard(m_busy);
+        status = body();
+    }
+    // The reply is judged and the result kept: the holder is free for the waiting work.
+    runDeferred();
     return status;
+}
+
+void frmRS232::runWhenIdle(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    m_deferred.push_back(std::move(fn));
+    if (!m_busy)
+        runDeferred();
+}
+
+void frmRS232::runDeferred()
+{
+    // Work that waited may itself transfer, and more may be queued during those transfers:
+    // the outermost run takes it all, in order, so nothing overtakes what came first.
+    if (m_runningDeferred)
+        return;
+    m_runningDeferred = true;
+    while (!m_deferred.empty()) {
+        const std::function<void()> fn = std::move(m_deferred.front());
+        m_deferred.pop_front();
+        fn();
+    }
+    m_runningDeferred = false;
+}
+
+int32_t frmRS232::Filo8ReadRegister(uint8_t yCommand, uint8_t& yRtnByte)
+{
+    return transfer(98, [&]() -> int32_t {
+        vResponse = QByteArray();
+        yFrameData[0] = yCommand;
+        sendAndWait(0x50);
+        // A reply too short to carry the status and the value counts as no reply.
+        if (upperBound() < 4)
+            return 98;
+        int32_t status = 0;
+        if (element(1) != kSync)
+            status = 1;
+        if (element(2) == kBoardError)
+            status = 8;
+        yRtnByte = static_cast<uint8_t>(element(4));
+        return status;
+    });
 }
 
 int32_t frmRS232::Filo8WriteRegister(uint8_t yCommand, uint8_t yData)
 {
-    if (m_busy)
-        return 98;
-    const TransferGuard guard(m_busy);
-    yFrameData[0] = yCommand;
-    yFrameData[1] = yData;
-    sendAndWait(0x51);
-    if (upperBound() == 0)
-        return 98;
-    return element(1) != kSync ? 1 : 0;
+    return transfer(98, [&]() -> int32_t {
+        yFrameData[0] = yCommand;
+        yFrameData[1] = yData;
+        sendAndWait(0x51);
+        if (upperBound() == 0)
+            return 98;
+        return element(1) != kSync ? 1 : 0;
+    });
 }
 
 int32_t frmRS232::Filo8Break()
 {
-    if (m_busy)
-        return 98;
-    const TransferGuard guard(m_busy);
-    yFrameData[0] = 0;
-    yFrameData[1] = 0;
-    sendAndWait(0x52);
-    if (upperBound() == 0)
-        return 98;
-    return element(1) != kSync ? 1 : 0;
+    return transfer(98, [&]() -> int32_t {
+        yFrameData[0] = 0;
+        yFrameData[1] = 0;
+        sendAndWait(0x52);
+        if (upperBound() == 0)
+            return 98;
+        return element(1) != kSync ? 1 : 0;
+    });
 }
 
 int32_t frmRS232::WriteI2C(int16_t iCommand, int16_t iData1, int16_t iData2, int16_t iData3)
 {
-    if (m_busy)
-        return 3;
-    const TransferGuard guard(m_busy);
-    yFrameData[0] = static_cast<uint8_t>(iData1);
-    yFrameData[1] = static_cast<uint8_t>(iData2);
-    yFrameData[2] = static_cast<uint8_t>(iData3);
-    sendAndWait(static_cast<uint8_t>(iCommand));
-    // Nothing received since start-up means no board on the line: never a success.
-    if (!vResponse || upperBound() == 0)
-        return 3;
-    int32_t status = 0;
-    if (element(1) != kSync)
-        status = 1;
-    if (upperBound() <= 3)
-        status = 3;
-    else if (element(2) == kBoardError)
-        status = element(4) * 256 + element(3);
-    return status;
+    return transfer(3, [&]() -> int32_t {
+        yFrameData[0] = static_cast<uint8_t>(iData1);
+        yFrameData[1] = static_cast<uint8_t>(iData2);
+        yFrameData[2] = static_cast<uint8_t>(iData3);
+        sendAndWait(static_cast<uint8_t>(iCommand));
+        // Nothing received since start-up means no board on the line: never a success.
+        if (!vResponse || upperBound() == 0)
+            return 3;
+        int32_t status = 0;
+        if (element(1) != kSync)
+            status = 1;
+        if (upperBound() <= 3)
+            status = 3;
+        else if (element(2) == kBoardError)
+            status = element(4) * 256 + element(3);
+        return status;
+    });
 }
 
 int32_t frmRS232::ValidateCommPort(int16_t iPort)
