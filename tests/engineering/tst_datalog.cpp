@@ -86,7 +86,7 @@ QString stored(const QString& section, const QString& key)
 }
 
 // Message boxes that, like real ones, run the event loop while they wait for the answer;
-// the questions and files go to the scripted stand-in.
+// the questions, files and colours go to the scripted stand-in.
 class WaitingDialogs final : public platform::Dialogs {
 public:
     explicit WaitingDialogs(ScriptedDialogs& inner)
@@ -107,6 +107,7 @@ public:
     {
         return m_inner.chooseFile(request);
     }
+    std::optional<uint32_t> chooseColor(uint32_t initial) override { return m_inner.chooseColor(initial); }
 
 private:
     ScriptedDialogs& m_inner;
