@@ -97,7 +97,7 @@ void frmRS232::discardLeftovers()
 
 QByteArray frmRS232::dropLate(QByteArray bytes)
 {
-    if (m_owed > 0 && platform::monotonicSeconds() > m_owedUntil)
+    if (m_owed > 0 && platform::realMonotonicSeconds() > m_owedUntil)
         m_owed = 0; // that reply is not coming any more
     // The board answers frames in order: the first bytes after a frame it left unanswered
     // are that frame's late reply.
@@ -160,7 +160,7 @@ void frmRS232::sendAndWait(uint8_t command)
     // board that fell silent for a moment costs no transfer after a pause. (A frame that never
     // left, with the port closed, owes nothing real: no bytes come, and the debt runs out.)
     m_owed = m_receivedCount == 0 && m_lateCount == 0 ? kReplyLength : 0;
-    m_owedUntil = platform::monotonicSeconds() + sngWriteDelay;
+    m_owedUntil = platform::realMonotonicSeconds() + sngWriteDelay;
 }
 
 int frmRS232::element(int k) const

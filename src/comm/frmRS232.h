@@ -78,7 +78,7 @@ private:
     QByteArray m_received;
     qsizetype m_lateCount = 0;
     // The reply of a frame that got nothing in its wait may still come, until m_owedUntil
-    // (monotonic seconds): its bytes are dropped as they arrive, never taken for a later
+    // (real monotonic seconds): its bytes are dropped as they arrive, never taken for a later
     // frame's answer.
     qsizetype m_owed = 0;
     double m_owedUntil = 0;

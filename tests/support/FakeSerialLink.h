@@ -25,7 +25,7 @@ public:
     QList<double> closedAt;
 
     QList<QByteArray> written;
-    QList<double> writtenAt; // monotonic seconds, one per written frame
+    QList<double> writtenAt; // real monotonic seconds, one per written frame
     // Called for every write; what it returns arrives `replyDelayMs` later (nothing when empty).
     std::function<QByteArray(const QByteArray&)> responder;
     int replyDelayMs = 0;
@@ -33,7 +33,7 @@ public:
     int32_t open(const QString& device, QString& description) override
     {
         ++openCount;
-        openedAt.append(platform::monotonicSeconds());
+        openedAt.append(platform::realMonotonicSeconds());
         openedDevice = device;
         description = openDescription;
         m_open = openResult == 0;
@@ -42,14 +42,14 @@ public:
     void close() override
     {
         ++closeCount;
-        closedAt.append(platform::monotonicSeconds());
+        closedAt.append(platform::realMonotonicSeconds());
         m_open = false;
     }
     bool isOpen() const override { return m_open; }
     void write(const QByteArray& bytes) override
     {
         written.append(bytes);
-        writtenAt.append(platform::monotonicSeconds());
+        writtenAt.append(platform::realMonotonicSeconds());
         if (!responder)
             return;
         const QByteArray reply = responder(bytes);
