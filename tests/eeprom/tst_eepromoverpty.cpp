@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "app/EepromState.h"
 #include "app/Form2.h"
+#include "comm/CommState.h"
 #include "comm/CommStatus.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
