@@ -1,6 +1,7 @@
 // Board frames: sending them, receiving replies and judging each reply into a status code.
 #include "comm/frmRS232.h"
 
+#include "comm/BoardProtocol.h"
 #include "comm/CommState.h"
 #include "comm/Miscellaneous.h"
 #include "comm/QtSerialLink.h"
@@ -11,9 +12,9 @@
 #include <algorithm>
 
 namespace {
-constexpr int kSync = 0xAA;
-constexpr int kBoardError = 0x80;
-constexpr qsizetype kReplyLength = 5;
+namespace p = protocol;
+
+constexpr qsizetype kReplyLength = p::FRAME_LENGTH;
 
 // Marks a transfer as on its way for as long as it lives.
 class TransferGuard {
@@ -54,9 +55,11 @@ void frmRS232::resetForTesting()
     yFrameCommand = 0;
     yFrameData = {};
     vResponse.reset();
-    iRThreshold = 5;
+    iRThreshold = p::FRAME_LENGTH;
     iSThreshold = 0;
     m_busy = false;
+    m_deferred.clear();
+    m_runningDeferred = false;
     m_receivedCount = 0;
     m_lateCount = 0;
     m_received.clear();
@@ -73,7 +76,7 @@ void frmRS232::SendRS232Block(int16_t iNumSendBytes, int16_t iNumReceiveBytes)
     // A stale sync echo, a late or short reply or a stray byte must never be taken for the
     // answer to this frame.
     discardLeftovers();
-    yFrameSync = kSync;
+    yFrameSync = p::BOARD_SYNC;
     buffer[0] = static_cast<char>(yFrameSync);
     if (iNumSendBytes > 1)
         buffer[1] = static_cast<char>(yFrameCommand);
@@ -97,7 +100,7 @@ void frmRS232::discardLeftovers()
 
 QByteArray frmRS232::dropLate(QByteArray bytes)
 {
-    if (m_owed > 0 && platform::realMonotonicSeconds() > m_owedUntil)
+    if (m_owed > 0 && platform::monotonicSeconds() > m_owedUntil)
         m_owed = 0; // that reply is not coming any more
     // The board answers frames in order: the first bytes after a frame it left unanswered
     // are that frame's late reply.
@@ -142,7 +145,7 @@ void frmRS232::collectTail()
 void frmRS232::sendAndWait(uint8_t command)
 {
     yFrameCommand = command;
-    SendRS232Block(5, 5);
+    SendRS232Block(p::FRAME_LENGTH, p::FRAME_LENGTH);
     DoEvents();
     Delay(sngWriteDelay);
     collectTail();
@@ -160,7 +163,7 @@ void frmRS232::sendAndWait(uint8_t command)
     // board that fell silent for a moment costs no transfer after a pause. (A frame that never
     // left, with the port closed, owes nothing real: no bytes come, and the debt runs out.)
     m_owed = m_receivedCount == 0 && m_lateCount == 0 ? kReplyLength : 0;
-    m_owedUntil = platform::realMonotonicSeconds() + sngWriteDelay;
+    m_owedUntil = platform::monotonicSeconds() + sngWriteDelay;
 }
 
 int frmRS232::element(int k) const
@@ -174,72 +177,106 @@ int frmRS232::element(int k) const
 // wait): it would send a frame into the other's reply and share its holder. Nothing is sent
 // and no frame byte changes; the result is the operation's "no reply" status.
 
-int32_t frmRS232::Filo8ReadRegister(uint8_t yCommand, uint8_t& yRtnByte)
+int32_t frmRS232::transfer(int32_t refused, const std::function<int32_t()>& body)
 {
     if (m_busy)
-        return 98;
-    const TransferGuard guard(m_busy);
-    vResponse = QByteArray();
-    yFrameData[0] = yCommand;
-    sendAndWait(0x50);
-    // A reply too short to carry the status and the value counts as no reply.
-    if (upperBound() < 4)
-        return 98;
+        return refused;
     int32_t status = 0;
-    if (element(1) != kSync)
-        status = 1;
-    if (element(2) == kBoardError)
-        status = 8;
-    yRtnByte = static_cast<uint8_t>(element(4));
+    {
+        const TransferGuard guard(m_busy);
+        status = body();
+    }
+    // The reply is judged and the result kept: the holder is free for the waiting work.
+    runDeferred();
     return status;
+}
+
+void frmRS232::runWhenIdle(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    m_deferred.push_back(std::move(fn));
+    if (!m_busy)
+        runDeferred();
+}
+
+void frmRS232::runDeferred()
+{
+    // Work that waited may itself transfer, and more may be queued during those transfers:
+    // the outermost run takes it all, in order, so nothing overtakes what came first.
+    if (m_runningDeferred)
+        return;
+    m_runningDeferred = true;
+    while (!m_deferred.empty()) {
+        const std::function<void()> fn = std::move(m_deferred.front());
+        m_deferred.pop_front();
+        fn();
+    }
+    m_runningDeferred = false;
+}
+
+int32_t frmRS232::Filo8ReadRegister(uint8_t yCommand, uint8_t& yRtnByte)
+{
+    return transfer(p::COMM_NO_RESPONSE, [&]() -> int32_t {
+        vResponse = QByteArray();
+        yFrameData[0] = yCommand;
+        sendAndWait(p::BOARD_READ_REGISTER);
+        // A reply too short to carry the status and the value counts as no reply.
+        if (upperBound() < 4)
+            return p::COMM_NO_RESPONSE;
+        int32_t status = p::COMM_OK;
+        if (element(1) != p::BOARD_SYNC)
+            status = p::COMM_LOST_SYNC;
+        if (element(2) == p::BOARD_STATUS_ERROR)
+            status = p::COMM_BOARD_ERROR;
+        yRtnByte = static_cast<uint8_t>(element(4));
+        return status;
+    });
 }
 
 int32_t frmRS232::Filo8WriteRegister(uint8_t yCommand, uint8_t yData)
 {
-    if (m_busy)
-        return 98;
-    const TransferGuard guard(m_busy);
-    yFrameData[0] = yCommand;
-    yFrameData[1] = yData;
-    sendAndWait(0x51);
-    if (upperBound() == 0)
-        return 98;
-    return element(1) != kSync ? 1 : 0;
+    return transfer(p::COMM_NO_RESPONSE, [&]() -> int32_t {
+        yFrameData[0] = yCommand;
+        yFrameData[1] = yData;
+        sendAndWait(p::BOARD_WRITE_REGISTER);
+        if (upperBound() == 0)
+            return p::COMM_NO_RESPONSE;
+        return element(1) != p::BOARD_SYNC ? p::COMM_LOST_SYNC : p::COMM_OK;
+    });
 }
 
 int32_t frmRS232::Filo8Break()
 {
-    if (m_busy)
-        return 98;
-    const TransferGuard guard(m_busy);
-    yFrameData[0] = 0;
-    yFrameData[1] = 0;
-    sendAndWait(0x52);
-    if (upperBound() == 0)
-        return 98;
-    return element(1) != kSync ? 1 : 0;
+    return transfer(p::COMM_NO_RESPONSE, [&]() -> int32_t {
+        yFrameData[0] = 0;
+        yFrameData[1] = 0;
+        sendAndWait(p::BOARD_BUS_BREAK);
+        if (upperBound() == 0)
+            return p::COMM_NO_RESPONSE;
+        return element(1) != p::BOARD_SYNC ? p::COMM_LOST_SYNC : p::COMM_OK;
+    });
 }
 
 int32_t frmRS232::WriteI2C(int16_t iCommand, int16_t iData1, int16_t iData2, int16_t iData3)
 {
-    if (m_busy)
-        return 3;
-    const TransferGuard guard(m_busy);
-    yFrameData[0] = static_cast<uint8_t>(iData1);
-    yFrameData[1] = static_cast<uint8_t>(iData2);
-    yFrameData[2] = static_cast<uint8_t>(iData3);
-    sendAndWait(static_cast<uint8_t>(iCommand));
-    // Nothing received since start-up means no board on the line: never a success.
-    if (!vResponse || upperBound() == 0)
-        return 3;
-    int32_t status = 0;
-    if (element(1) != kSync)
-        status = 1;
-    if (upperBound() <= 3)
-        status = 3;
-    else if (element(2) == kBoardError)
-        status = element(4) * 256 + element(3);
-    return status;
+    return transfer(p::COMM_NO_RS232_RESPONSE, [&]() -> int32_t {
+        yFrameData[0] = static_cast<uint8_t>(iData1);
+        yFrameData[1] = static_cast<uint8_t>(iData2);
+        yFrameData[2] = static_cast<uint8_t>(iData3);
+        sendAndWait(static_cast<uint8_t>(iCommand));
+        // Nothing received since start-up means no board on the line: never a success.
+        if (!vResponse || upperBound() == 0)
+            return p::COMM_NO_RS232_RESPONSE;
+        int32_t status = p::COMM_OK;
+        if (element(1) != p::BOARD_SYNC)
+            status = p::COMM_LOST_SYNC;
+        if (upperBound() <= 3)
+            status = p::COMM_NO_RS232_RESPONSE;
+        else if (element(2) == p::BOARD_STATUS_ERROR)
+            status = element(4) * 256 + element(3);
+        return status;
+    });
 }
 
 int32_t frmRS232::ValidateCommPort(int16_t iPort)

@@ -1,8 +1,10 @@
 // The board transport: the one object that owns the serial port, builds the five-byte
 // request frames, stores each reply as it arrives and judges it into a status code. One
-// transfer at a time: a transfer asked for while another waits is refused.
+// transfer at a time: a transfer asked for while another waits is refused; work that must
+// reach the board anyway (STOP's power-down) waits for the transfer in progress instead.
 #pragma once
 
+#include "comm/BoardProtocol.h"
 #include "comm/SerialLink.h"
 
 #include <QByteArray>
@@ -10,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +35,12 @@ public:
     int32_t ValidateCommPort(int16_t iPort);
     void MSComm1_OnComm();
 
+    // Runs `fn` now when no transfer is in progress. Otherwise `fn` waits until the transfer in
+    // progress has been judged and runs before that transfer returns to its caller, so its
+    // frames go out ahead of the interrupted operation's next frame. Several wait their turn
+    // in the order they came; one asked for while they run goes after them.
+    void runWhenIdle(std::function<void()> fn);
+
     // Frame bytes keep their values between frames: a byte an operation does not set travels
     // with what the previous frame left in it.
     uint8_t yFrameSync = 0;
@@ -45,7 +55,7 @@ public:
     std::optional<QByteArray> vResponse;
 
     // Receive threshold: bytes that must be waiting before the receive handler reads them.
-    int16_t iRThreshold = 5;
+    int16_t iRThreshold = protocol::FRAME_LENGTH;
     int16_t iSThreshold = 0;
 
     // Drops the instance's state back to program start (tests only).
@@ -53,6 +63,11 @@ public:
 
 private:
     frmRS232();
+    // Runs `body` as the one transfer in progress, then the work that waited for it; a
+    // transfer asked for while another waits gets `refused` and nothing is sent.
+    int32_t transfer(int32_t refused, const std::function<int32_t()>& body);
+    // Runs the work that waited for a transfer, oldest first, until none is left.
+    void runDeferred();
     // Sends the frame, lets pending events run once and waits the write delay; then takes
     // what came in below the receive threshold and notes a reply the board may still owe.
     void sendAndWait(uint8_t command);
@@ -72,13 +87,16 @@ private:
     std::unique_ptr<SerialLink> m_link;
     // A transfer is on its way: another one asked for meanwhile is refused.
     bool m_busy = false;
+    // Work waiting for the transfer in progress, and whether it is being run now.
+    std::deque<std::function<void()>> m_deferred;
+    bool m_runningDeferred = false;
     // Bytes received for the frame on its way, the last five of them, and the bytes of an
     // earlier frame's late reply dropped meanwhile.
     qsizetype m_receivedCount = 0;
     QByteArray m_received;
     qsizetype m_lateCount = 0;
     // The reply of a frame that got nothing in its wait may still come, until m_owedUntil
-    // (real monotonic seconds): its bytes are dropped as they arrive, never taken for a later
+    // (monotonic seconds): its bytes are dropped as they arrive, never taken for a later
     // frame's answer.
     qsizetype m_owed = 0;
     double m_owedUntil = 0;

@@ -34,11 +34,6 @@ double monotonicSeconds()
 {
     if (g_monotonicClock)
         return g_monotonicClock();
-    return realMonotonicSeconds();
-}
-
-double realMonotonicSeconds()
-{
     static QElapsedTimer timer = [] {
         QElapsedTimer t;
         t.start();

@@ -15,10 +15,6 @@ double preciseSecondsSinceMidnight();
 // Seconds from an arbitrary fixed start; never goes backwards, never wraps.
 double monotonicSeconds();
 
-// The same clock as it really runs, whatever a test installed: for time on the wire (how late
-// a reply is), which a test that steps the holds' clock must not age.
-double realMonotonicSeconds();
-
 // Tests replace the midnight clock to walk it across midnight; an empty function restores
 // the real one.
 void setMidnightClockForTesting(std::function<double()> clock);

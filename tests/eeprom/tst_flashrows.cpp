@@ -1,6 +1,7 @@
 // The EEPROM constant model against the board simulator behind the in-memory port: every
 // field type's clamps and rounding, the engineering row conversions, the bad-entry and
 // sense-resistor reports, the two flags, the EEPROM image and the transfer status handed back.
+#include "FieldTypeCases.h"
 #include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
 #include "app/Form2.h"
@@ -74,30 +75,7 @@ private slots:
         Delay(0.1f); // let a reply still on its way land before the next case
     }
 
-    void fieldTypes_data()
-    {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<int>("before");
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<int>("stored");
-        QTest::addColumn<QString>("readBack");
-        QTest::newRow("signed -1") << 0 << 0 << "-1" << 0xFF << "-1";
-        QTest::newRow("signed 200 clamps") << 0 << 0 << "200" << 127 << "127";
-        QTest::newRow("signed -200 clamps") << 0 << 0 << "-200" << 0x80 << "-128";
-        QTest::newRow("signed -0.5 floors") << 0 << 0 << "-0.5" << 0xFF << "-1";
-        QTest::newRow("unsigned 300 clamps") << 1 << 0 << "300" << 255 << "255";
-        QTest::newRow("unsigned -5 clamps") << 1 << 9 << "-5" << 0 << "0";
-        QTest::newRow("unsigned 12.5 to even") << 1 << 0 << "12.5" << 12 << "12";
-        QTest::newRow("unsigned 13.5 to even") << 1 << 0 << "13.5" << 14 << "14";
-        QTest::newRow("unsigned no number") << 1 << 9 << "abc" << 0 << "0";
-        QTest::newRow("hex a5") << 2 << 0 << "a5" << 0xA5 << "A5";
-        QTest::newRow("hex empty is 0") << 2 << 9 << "" << 0 << "00";
-        QTest::newRow("high nibble clamps, low kept") << 3 << 0x5A << "20" << 0xFA << "15";
-        QTest::newRow("low nibble, high kept") << 4 << 0x5A << "3" << 0x53 << "3";
-        QTest::newRow("bits 7..2, low bits kept") << 5 << 0x03 << "63.6" << 0xFF << "63";
-        QTest::newRow("bits 1..0 truncate") << 6 << 0xA0 << "2.9" << 0xA2 << "2";
-        QTest::newRow("bits 1..0 clamp") << 6 << 0x00 << "7" << 0x03 << "3";
-    }
+    void fieldTypes_data() { addFieldTypeCases(); }
     void fieldTypes()
     {
         QFETCH(int, type);

@@ -25,7 +25,7 @@ public:
     QList<double> closedAt;
 
     QList<QByteArray> written;
-    QList<double> writtenAt; // real monotonic seconds, one per written frame
+    QList<double> writtenAt; // monotonic seconds, one per written frame
     // Called for every write; what it returns arrives `replyDelayMs` later (nothing when empty).
     std::function<QByteArray(const QByteArray&)> responder;
     int replyDelayMs = 0;
@@ -33,7 +33,7 @@ public:
     int32_t open(const QString& device, QString& description) override
     {
         ++openCount;
-        openedAt.append(platform::realMonotonicSeconds());
+        openedAt.append(platform::monotonicSeconds());
         openedDevice = device;
         description = openDescription;
         m_open = openResult == 0;
@@ -42,14 +42,14 @@ public:
     void close() override
     {
         ++closeCount;
-        closedAt.append(platform::realMonotonicSeconds());
+        closedAt.append(platform::monotonicSeconds());
         m_open = false;
     }
     bool isOpen() const override { return m_open; }
     void write(const QByteArray& bytes) override
     {
         written.append(bytes);
-        writtenAt.append(platform::realMonotonicSeconds());
+        writtenAt.append(platform::monotonicSeconds());
         if (!responder)
             return;
         const QByteArray reply = responder(bytes);
