@@ -15,7 +15,9 @@
 #include "eeprom/EepromCommands.h"
 #include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
+#include "engineering/ConstantTables.h"
 #include "engineering/LoginCommands.h"
+#include "engineering/OptionsMenu.h"
 #include "engineering/RegisterPanel.h"
 #include "engineering/SbsCellEditor.h"
 #include "platform/Controls.h"
@@ -90,6 +92,7 @@ void connectHandlers(Form2& f)
     connectRegisterPanelHandlers(f);
     connectSbsCellEditorHandlers(f);
     connectLoginHandlers(f);
+    connectOptionsMenuHandlers(f);
 }
 
 namespace {
@@ -254,10 +257,11 @@ void applySenseResistorAndUnits(Form2& f)
     });
 }
 
-// Layout: the panels' places with the "Test Menu" page shown, the scan and auto-cycle menus,
-// the window centred and the splash closed.
+// Layout: the constant tables, the panels' places with the "Test Menu" page shown, the scan
+// and auto-cycle menus, the window centred and the splash closed.
 void finishLayout(Form2& f)
 {
+    step([] { InitConstantTables(); });
     step([&f] {
         platform::setGeometryTwips(f.picCalibration, 1680, 2490, 10415, 8500);
         f.picCalibration->hide();
