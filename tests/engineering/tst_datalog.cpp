@@ -1,7 +1,8 @@
-// The data log: the register-name table and the boxes it names, loading and storing the log and scan boxes (at
-// start-up too), the exact bytes of a short log, the widths with no and with every column,
-// the keys a start writes, the ticks on a pinned clock, the overwrite question, the caption
-// after a stop, failures at the start and while writing, and the busy guard.
+// The data log: the register-name table and the boxes it names, loading and storing the log
+// and scan boxes (at start-up too), the exact bytes of a short log, the widths with no and
+// with every column, the keys a start writes, the ticks on a pinned clock, the overwrite
+// question, the caption after a stop, failures at the start and while writing, and the busy
+// guard.
 #include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
 #include "app/AppState.h"
