@@ -5,12 +5,12 @@
 
 #include "app/Form2.h"
 #include "eeprom/ConstantFiles.h"
-#include "eeprom/ConstantsBusy.h"
-#include "eeprom/EepromState.h"
+#include "app/BoardBusy.h"
+#include "app/EepromState.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/NumberText.h"
-#include "production/ProductionState.h"
+#include "app/ProductionState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,11 +151,11 @@ void startProductionRun(Form2& f)
 
 void mnuFileOpenDataEEPROM_Click()
 {
-    if (constantsBusy())
+    if (boardBusy())
         return;
     // Held through the dialog and the box handlers' waits, so no other board command starts
     // in the middle of a half-loaded panel.
-    ConstantsBusy busy;
+    BoardBusy busy;
     const std::optional<QString> name = platform::dialogs().chooseFile(openRequest());
     if (!name)
         return;
@@ -191,9 +191,9 @@ void mnuFileOpenDataEEPROM_Click()
 
 void mnuFileSaveDataEEPROM_Click()
 {
-    if (constantsBusy())
+    if (boardBusy())
         return;
-    ConstantsBusy busy;
+    BoardBusy busy;
     std::optional<QString> name;
     for (;;) {
         name = platform::dialogs().chooseFile(saveRequest());

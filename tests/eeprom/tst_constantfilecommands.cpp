@@ -10,12 +10,12 @@
 #include "comm/CommState.h"
 #include "eeprom/ConstantFileCommands.h"
 #include "eeprom/ConstantFiles.h"
-#include "eeprom/ConstantsBusy.h"
+#include "app/BoardBusy.h"
 #include "eeprom/EepromCommands.h"
-#include "eeprom/EepromState.h"
+#include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "platform/FlexGrid.h"
-#include "production/ProductionState.h"
+#include "app/ProductionState.h"
 #include "production/TestGrids.h"
 #include "startup/Startup.h"
 
@@ -601,7 +601,7 @@ private slots:
     void refusedWhileABoardCommandRuns()
     {
         {
-            ConstantsBusy busy;
+            BoardBusy busy;
             dialogs->fileAnswers.enqueue(path("busy.gg"));
             mnuFileSaveDataEEPROM_Click();
             mnuFileOpenDataEEPROM_Click();
@@ -631,7 +631,7 @@ private slots:
         sim->board().clearFrameLog();
         bool busyInside = false;
         QTimer::singleShot(50, this, [&] {
-            busyInside = constantsBusy();
+            busyInside = boardBusy();
             cmdWriteAllFlash_Click();
         });
         load(file);
