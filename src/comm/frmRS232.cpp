@@ -9,6 +9,8 @@
 #include "platform/ProgramEnding.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 constexpr int kSync = 0xAA;
@@ -18,17 +20,24 @@ constexpr qsizetype kReplyLength = 5;
 // Marks a transfer as on its way for as long as it lives.
 class TransferGuard {
 public:
-    explicit TransferGuard(bool& busy)
+    TransferGuard(bool& busy, std::function<void()> afterwards)
         : m_busy(busy)
+        , m_afterwards(std::move(afterwards))
     {
         m_busy = true;
     }
-    ~TransferGuard() { m_busy = false; }
+    // Runs once the transfer has been judged (its result is set before locals go).
+    ~TransferGuard()
+    {
+        m_busy = false;
+        m_afterwards();
+    }
     TransferGuard(const TransferGuard&) = delete;
     TransferGuard& operator=(const TransferGuard&) = delete;
 
 private:
     bool& m_busy;
+    std::function<void()> m_afterwards;
 };
 } // namespace
 
@@ -48,8 +57,34 @@ void frmRS232::setSerialLink(std::unique_ptr<SerialLink> link)
     connect(m_link.get(), &SerialLink::readyRead, this, &frmRS232::MSComm1_OnComm);
 }
 
+void frmRS232::runWhenIdle(std::function<void()> fn)
+{
+    if (!m_busy && m_idleWork.empty()) {
+        fn();
+        return;
+    }
+    m_idleWork.push_back(std::move(fn));
+}
+
+void frmRS232::runIdleWork()
+{
+    // Work that was asked for during the work below (or during its transfers) joins the end
+    // of the queue, so everything runs in the order it was asked for.
+    if (m_runningIdleWork)
+        return;
+    m_runningIdleWork = true;
+    while (!m_idleWork.empty()) {
+        std::function<void()> fn = std::move(m_idleWork.front());
+        m_idleWork.erase(m_idleWork.begin());
+        fn();
+    }
+    m_runningIdleWork = false;
+}
+
 void frmRS232::resetForTesting()
 {
+    m_idleWork.clear();
+    m_runningIdleWork = false;
     yFrameSync = 0;
     yFrameCommand = 0;
     yFrameData = {};
@@ -178,7 +213,7 @@ int32_t frmRS232::Filo8ReadRegister(uint8_t yCommand, uint8_t& yRtnByte)
 {
     if (m_busy)
         return 98;
-    const TransferGuard guard(m_busy);
+    const TransferGuard guard(m_busy, [this] { runIdleWork(); });
     vResponse = QByteArray();
     yFrameData[0] = yCommand;
     sendAndWait(0x50);
@@ -198,7 +233,7 @@ int32_t frmRS232::Filo8WriteRegister(uint8_t yCommand, uint8_t yData)
 {
     if (m_busy)
         return 98;
-    const TransferGuard guard(m_busy);
+    const TransferGuard guard(m_busy, [this] { runIdleWork(); });
     yFrameData[0] = yCommand;
     yFrameData[1] = yData;
     sendAndWait(0x51);
@@ -211,7 +246,7 @@ int32_t frmRS232::Filo8Break()
 {
     if (m_busy)
         return 98;
-    const TransferGuard guard(m_busy);
+    const TransferGuard guard(m_busy, [this] { runIdleWork(); });
     yFrameData[0] = 0;
     yFrameData[1] = 0;
     sendAndWait(0x52);
@@ -224,7 +259,7 @@ int32_t frmRS232::WriteI2C(int16_t iCommand, int16_t iData1, int16_t iData2, int
 {
     if (m_busy)
         return 3;
-    const TransferGuard guard(m_busy);
+    const TransferGuard guard(m_busy, [this] { runIdleWork(); });
     yFrameData[0] = static_cast<uint8_t>(iData1);
     yFrameData[1] = static_cast<uint8_t>(iData2);
     yFrameData[2] = static_cast<uint8_t>(iData3);

@@ -10,8 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class frmRS232 : public QObject {
     Q_OBJECT
@@ -30,6 +32,11 @@ public:
     int32_t WriteI2C(int16_t iCommand, int16_t iData1, int16_t iData2, int16_t iData3);
     int32_t ValidateCommPort(int16_t iPort);
     void MSComm1_OnComm();
+
+    // Runs `fn` at once while no transfer waits; otherwise right after the transfer in
+    // progress has been judged, before it returns to its caller, so its frames go out ahead
+    // of the interrupted operation's next one. Several run in the order they were asked for.
+    void runWhenIdle(std::function<void()> fn);
 
     // Frame bytes keep their values between frames: a byte an operation does not set travels
     // with what the previous frame left in it.
@@ -72,6 +79,10 @@ private:
     std::unique_ptr<SerialLink> m_link;
     // A transfer is on its way: another one asked for meanwhile is refused.
     bool m_busy = false;
+    // Work asked for while a transfer waited.
+    std::vector<std::function<void()>> m_idleWork;
+    bool m_runningIdleWork = false;
+    void runIdleWork();
     // Bytes received for the frame on its way, the last five of them, and the bytes of an
     // earlier frame's late reply dropped meanwhile.
     qsizetype m_receivedCount = 0;
