@@ -23,6 +23,8 @@
 #include "platform/Conversions.h"
 #include "platform/NumberText.h"
 #include "platform/Twips.h"
+#include "production/FixtureControl.h"
+#include "production/PageTabs.h"
 #include "production/SummaryFile.h"
 #include "production/TestGrids.h"
 #include "production/TestSteps.h"
@@ -106,6 +108,7 @@ void connectHandlers(Form2& f)
     connectRegisterPanelHandlers(f);
     connectSbsCellEditorHandlers(f);
     connectLoginHandlers(f);
+    connectPageTabHandlers(f);
 }
 
 void Form_Load()
@@ -249,6 +252,7 @@ void Form_Load()
 
 void Form_Unload()
 {
-    // The fixture power-down (Pack+, Pack- and the GPIO line off) runs here once the
-    // production steps exist.
+    // The window only goes once every operation has unwound, so the link is normally idle
+    // here; should a transfer still wait, the power-down follows right after it.
+    frmRS232::instance().runWhenIdle(FixturePowerDown);
 }
