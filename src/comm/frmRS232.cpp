@@ -9,8 +9,6 @@
 #include "platform/ProgramEnding.h"
 
 #include <algorithm>
-#include <functional>
-#include <utility>
 
 namespace {
 constexpr int kSync = 0xAA;
@@ -20,24 +18,17 @@ constexpr qsizetype kReplyLength = 5;
 // Marks a transfer as on its way for as long as it lives.
 class TransferGuard {
 public:
-    TransferGuard(bool& busy, std::function<void()> afterwards)
+    explicit TransferGuard(bool& busy)
         : m_busy(busy)
-        , m_afterwards(std::move(afterwards))
     {
         m_busy = true;
     }
-    // Runs once the transfer has been judged (its result is set before locals go).
-    ~TransferGuard()
-    {
-        m_busy = false;
-        m_afterwards();
-    }
+    ~TransferGuard() { m_busy = false; }
     TransferGuard(const TransferGuard&) = delete;
     TransferGuard& operator=(const TransferGuard&) = delete;
 
 private:
     bool& m_busy;
-    std::function<void()> m_afterwards;
 };
 } // namespace
 
@@ -57,34 +48,8 @@ void frmRS232::setSerialLink(std::unique_ptr<SerialLink> link)
     connect(m_link.get(), &SerialLink::readyRead, this, &frmRS232::MSComm1_OnComm);
 }
 
-void frmRS232::runWhenIdle(std::function<void()> fn)
-{
-    if (!m_busy && m_idleWork.empty()) {
-        fn();
-        return;
-    }
-    m_idleWork.push_back(std::move(fn));
-}
-
-void frmRS232::runIdleWork()
-{
-    // Work that was asked for during the work below (or during its transfers) joins the end
-    // of the queue, so everything runs in the order it was asked for.
-    if (m_runningIdleWork)
-        return;
-    m_runningIdleWork = true;
-    while (!m_idleWork.empty()) {
-        std::function<void()> fn = std::move(m_idleWork.front());
-        m_idleWork.erase(m_idleWork.begin());
-        fn();
-    }
-    m_runningIdleWork = false;
-}
-
 void frmRS232::resetForTesting()
 {
-    m_idleWork.clear();
-    m_runningIdleWork = false;
     yFrameSync = 0;
     yFrameCommand = 0;
     yFrameData = {};
@@ -92,6 +57,8 @@ void frmRS232::resetForTesting()
     iRThreshold = 5;
     iSThreshold = 0;
     m_busy = false;
+    m_deferred.clear();
+    m_runningDeferred = false;
     m_receivedCount = 0;
     m_lateCount = 0;
     m_received.clear();
@@ -209,72 +176,106 @@ int frmRS232::element(int k) const
 // wait): it would send a frame into the other's reply and share its holder. Nothing is sent
 // and no frame byte changes; the result is the operation's "no reply" status.
 
-int32_t frmRS232::Filo8ReadRegister(uint8_t yCommand, uint8_t& yRtnByte)
+int32_t frmRS232::transfer(int32_t refused, const std::function<int32_t()>& body)
 {
     if (m_busy)
-        return 98;
-    const TransferGuard guard(m_busy, [this] { runIdleWork(); });
-    vResponse = QByteArray();
-    yFrameData[0] = yCommand;
-    sendAndWait(0x50);
-    // A reply too short to carry the status and the value counts as no reply.
-    if (upperBound() < 4)
-        return 98;
+        return refused;
     int32_t status = 0;
-    if (element(1) != kSync)
-        status = 1;
-    if (element(2) == kBoardError)
-        status = 8;
-    yRtnByte = static_cast<uint8_t>(element(4));
+    {
+        const TransferGuard guard(m_busy);
+        status = body();
+    }
+    // The reply is judged and the result kept: the holder is free for the waiting work.
+    runDeferred();
     return status;
+}
+
+void frmRS232::runWhenIdle(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    m_deferred.push_back(std::move(fn));
+    if (!m_busy)
+        runDeferred();
+}
+
+void frmRS232::runDeferred()
+{
+    // Work that waited may itself transfer, and more may be queued during those transfers:
+    // the outermost run takes it all, in order, so nothing overtakes what came first.
+    if (m_runningDeferred)
+        return;
+    m_runningDeferred = true;
+    while (!m_deferred.empty()) {
+        const std::function<void()> fn = std::move(m_deferred.front());
+        m_deferred.pop_front();
+        fn();
+    }
+    m_runningDeferred = false;
+}
+
+int32_t frmRS232::Filo8ReadRegister(uint8_t yCommand, uint8_t& yRtnByte)
+{
+    return transfer(98, [&]() -> int32_t {
+        vResponse = QByteArray();
+        yFrameData[0] = yCommand;
+        sendAndWait(0x50);
+        // A reply too short to carry the status and the value counts as no reply.
+        if (upperBound() < 4)
+            return 98;
+        int32_t status = 0;
+        if (element(1) != kSync)
+            status = 1;
+        if (element(2) == kBoardError)
+            status = 8;
+        yRtnByte = static_cast<uint8_t>(element(4));
+        return status;
+    });
 }
 
 int32_t frmRS232::Filo8WriteRegister(uint8_t yCommand, uint8_t yData)
 {
-    if (m_busy)
-        return 98;
-    const TransferGuard guard(m_busy, [this] { runIdleWork(); });
-    yFrameData[0] = yCommand;
-    yFrameData[1] = yData;
-    sendAndWait(0x51);
-    if (upperBound() == 0)
-        return 98;
-    return element(1) != kSync ? 1 : 0;
+    return transfer(98, [&]() -> int32_t {
+        yFrameData[0] = yCommand;
+        yFrameData[1] = yData;
+        sendAndWait(0x51);
+        if (upperBound() == 0)
+            return 98;
+        return element(1) != kSync ? 1 : 0;
+    });
 }
 
 int32_t frmRS232::Filo8Break()
 {
-    if (m_busy)
-        return 98;
-    const TransferGuard guard(m_busy, [this] { runIdleWork(); });
-    yFrameData[0] = 0;
-    yFrameData[1] = 0;
-    sendAndWait(0x52);
-    if (upperBound() == 0)
-        return 98;
-    return element(1) != kSync ? 1 : 0;
+    return transfer(98, [&]() -> int32_t {
+        yFrameData[0] = 0;
+        yFrameData[1] = 0;
+        sendAndWait(0x52);
+        if (upperBound() == 0)
+            return 98;
+        return element(1) != kSync ? 1 : 0;
+    });
 }
 
 int32_t frmRS232::WriteI2C(int16_t iCommand, int16_t iData1, int16_t iData2, int16_t iData3)
 {
-    if (m_busy)
-        return 3;
-    const TransferGuard guard(m_busy, [this] { runIdleWork(); });
-    yFrameData[0] = static_cast<uint8_t>(iData1);
-    yFrameData[1] = static_cast<uint8_t>(iData2);
-    yFrameData[2] = static_cast<uint8_t>(iData3);
-    sendAndWait(static_cast<uint8_t>(iCommand));
-    // Nothing received since start-up means no board on the line: never a success.
-    if (!vResponse || upperBound() == 0)
-        return 3;
-    int32_t status = 0;
-    if (element(1) != kSync)
-        status = 1;
-    if (upperBound() <= 3)
-        status = 3;
-    else if (element(2) == kBoardError)
-        status = element(4) * 256 + element(3);
-    return status;
+    return transfer(3, [&]() -> int32_t {
+        yFrameData[0] = static_cast<uint8_t>(iData1);
+        yFrameData[1] = static_cast<uint8_t>(iData2);
+        yFrameData[2] = static_cast<uint8_t>(iData3);
+        sendAndWait(static_cast<uint8_t>(iCommand));
+        // Nothing received since start-up means no board on the line: never a success.
+        if (!vResponse || upperBound() == 0)
+            return 3;
+        int32_t status = 0;
+        if (element(1) != kSync)
+            status = 1;
+        if (upperBound() <= 3)
+            status = 3;
+        else if (element(2) == kBoardError)
+            status = element(4) * 256 + element(3);
+        return status;
+    });
 }
 
 int32_t frmRS232::ValidateCommPort(int16_t iPort)

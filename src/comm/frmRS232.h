@@ -1,6 +1,7 @@
 // The board transport: the one object that owns the serial port, builds the five-byte
 // request frames, stores each reply as it arrives and judges it into a status code. One
-// transfer at a time: a transfer asked for while another waits is refused.
+// transfer at a time: a transfer asked for while another waits is refused; work that must
+// reach the board anyway (STOP's power-down) waits for the transfer in progress instead.
 #pragma once
 
 #include "comm/SerialLink.h"
@@ -10,10 +11,10 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class frmRS232 : public QObject {
     Q_OBJECT
@@ -33,9 +34,10 @@ public:
     int32_t ValidateCommPort(int16_t iPort);
     void MSComm1_OnComm();
 
-    // Runs `fn` at once while no transfer waits; otherwise right after the transfer in
-    // progress has been judged, before it returns to its caller, so its frames go out ahead
-    // of the interrupted operation's next one. Several run in the order they were asked for.
+    // Runs `fn` now when no transfer is in progress. Otherwise `fn` waits until the transfer in
+    // progress has been judged and runs before that transfer returns to its caller, so its
+    // frames go out ahead of the interrupted operation's next frame. Several wait their turn
+    // in the order they came; one asked for while they run goes after them.
     void runWhenIdle(std::function<void()> fn);
 
     // Frame bytes keep their values between frames: a byte an operation does not set travels
@@ -60,6 +62,11 @@ public:
 
 private:
     frmRS232();
+    // Runs `body` as the one transfer in progress, then the work that waited for it; a
+    // transfer asked for while another waits gets `refused` and nothing is sent.
+    int32_t transfer(int32_t refused, const std::function<int32_t()>& body);
+    // Runs the work that waited for a transfer, oldest first, until none is left.
+    void runDeferred();
     // Sends the frame, lets pending events run once and waits the write delay; then takes
     // what came in below the receive threshold and notes a reply the board may still owe.
     void sendAndWait(uint8_t command);
@@ -79,10 +86,9 @@ private:
     std::unique_ptr<SerialLink> m_link;
     // A transfer is on its way: another one asked for meanwhile is refused.
     bool m_busy = false;
-    // Work asked for while a transfer waited.
-    std::vector<std::function<void()>> m_idleWork;
-    bool m_runningIdleWork = false;
-    void runIdleWork();
+    // Work waiting for the transfer in progress, and whether it is being run now.
+    std::deque<std::function<void()>> m_deferred;
+    bool m_runningDeferred = false;
     // Bytes received for the frame on its way, the last five of them, and the bytes of an
     // earlier frame's late reply dropped meanwhile.
     qsizetype m_receivedCount = 0;

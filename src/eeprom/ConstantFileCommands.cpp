@@ -3,14 +3,14 @@
 // format itself is ConstantFiles'.
 #include "eeprom/ConstantFileCommands.h"
 
-#include "app/Form2.h"
-#include "eeprom/ConstantFiles.h"
 #include "app/BoardBusy.h"
 #include "app/EepromState.h"
+#include "app/Form2.h"
+#include "app/ProductionState.h"
+#include "eeprom/ConstantFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/NumberText.h"
-#include "app/ProductionState.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,7 @@
 // The board transport against an in-memory port: frames sent, replies stored and judged,
 // the port-open gate, late, short and stray replies, transfers refused inside another's
-// wait, and port opening with its messages.
+// wait, work deferred until the transfer in progress is done, and port opening with its
+// messages.
 #include "FakeSerialLink.h"
 #include "ScriptedDialogs.h"
 #include "comm/CommState.h"
@@ -311,6 +312,66 @@ private slots:
         // transfer once the first is done.
         QCOMPARE(form().Filo8WriteRegister(0x6E, 0xDD), 0);
         QCOMPARE(link->written.last(), bytes({0xAA, 0x51, 0x6E, 0xDD, 0x03}));
+    }
+
+    void idleRunsDeferredWorkAtOnce()
+    {
+        answerWith(bytes({0xAA, 0, 0, 0, 0}));
+        int32_t status = -1;
+        form().runWhenIdle([this, &status] { status = form().WriteI2C(0x41, 0, 0, 0); });
+        QCOMPARE(status, 0);
+        QCOMPARE(link->written.size(), 1);
+    }
+
+    void workAskedForInAWaitRunsRightAfterThatTransfer_data()
+    {
+        QTest::addColumn<bool>("fromReceiveEvent");
+        QTest::newRow("from a timer in the wait") << false;
+        QTest::newRow("from the receive event") << true;
+    }
+    void workAskedForInAWaitRunsRightAfterThatTransfer()
+    {
+        QFETCH(bool, fromReceiveEvent);
+        link->responder = valueIsRegister;
+        link->replyDelayMs = 5;
+        QList<int> statuses;
+        int lateValue = -1;
+        bool asked = false;
+        // A STOP-like click: two pieces of work, the first asking for a third while it runs.
+        auto click = [this, &statuses, &lateValue, &asked] {
+            if (asked)
+                return;
+            asked = true;
+            form().runWhenIdle([this, &statuses, &lateValue] {
+                form().runWhenIdle([this, &statuses, &lateValue] {
+                    uint8_t v = 0;
+                    statuses << form().Filo8ReadRegister(0x10, v);
+                    lateValue = v;
+                });
+                statuses << form().WriteI2C(0x41, 0, 0, 0) << form().WriteI2C(0x44, 0, 0, 0);
+            });
+            form().runWhenIdle([this, &statuses] { statuses << form().WriteI2C(0x43, 0, 0, 0); });
+        };
+        QMetaObject::Connection connection;
+        if (fromReceiveEvent)
+            connection = connect(link, &SerialLink::readyRead, this, click);
+        else
+            QTimer::singleShot(0, link, click);
+        uint8_t v = 0;
+        QCOMPARE(form().Filo8ReadRegister(0x2E, v), 0);
+        disconnect(connection);
+        QVERIFY(asked);
+        // The interrupted read keeps its own reply although three transfers ran after it.
+        QCOMPARE(int(v), 0x2E);
+        QCOMPARE(statuses, (QList<int> {0, 0, 0, 0}));
+        QCOMPARE(lateValue, 0x10);
+        // The caller's next frame comes after all of the deferred ones.
+        QCOMPARE(form().Filo8WriteRegister(0x6E, 0xDD), 0);
+        QList<QByteArray> heads;
+        for (const QByteArray& frame : link->written)
+            heads << frame.left(3);
+        QCOMPARE(heads, (QList<QByteArray> {bytes({0xAA, 0x50, 0x2E}), bytes({0xAA, 0x41, 0x00}), bytes({0xAA, 0x44, 0x00}),
+                                            bytes({0xAA, 0x43, 0x00}), bytes({0xAA, 0x50, 0x10}), bytes({0xAA, 0x51, 0x6E})}));
     }
 
     void validateCommPort_data()

@@ -10,6 +10,7 @@
 #include "app/Form2.h"
 #include "comm/CommState.h"
 #include "comm/Miscellaneous.h"
+#include "comm/frmRS232.h"
 #include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
@@ -54,7 +55,9 @@ QList<QByteArray> heads(const QList<QByteArray>& frames)
 const QList<QByteArray> kPowerDown = {boardFrame(0x41, 0), boardFrame(0x44, 0), boardFrame(0x43, 0)};
 
 // A monotonic clock that moves on by `step` seconds each time it is read: holds and poll
-// bounds run their course without being waited out.
+// bounds run their course without being waited out. The steps are not its only readers (the
+// port stamps every frame, the transport notes when a missing reply stops being owed), so
+// tests measure on the frames' stamps rather than count the looks.
 struct SteppingClock {
     double now = 1000.0;
     double step = 0.25;
@@ -116,7 +119,11 @@ class TestTestSteps : public QObject {
 
     sim::GaugeModel& gauge() { return mem->gauge(); }
     QList<QByteArray> sent() const { return mem->link().written; }
-    void clearSent() { mem->link().written.clear(); }
+    void clearSent()
+    {
+        mem->link().written.clear();
+        mem->link().writtenAt.clear();
+    }
     int sentCount(const QByteArray& frame) const
     {
         int n = 0;
@@ -147,6 +154,46 @@ class TestTestSteps : public QObject {
                 return all.mid(i);
         }
         return {};
+    }
+    // The test clock's time at every frame like `frame`, as the port stamped it.
+    QList<double> sentAt(const QByteArray& frame) const
+    {
+        QList<double> out;
+        const FakeSerialLink& link = mem->link();
+        for (int i = 0; i < link.written.size(); ++i) {
+            if (head(link.written[i]) == head(frame))
+                out << link.writtenAt[i];
+        }
+        return out;
+    }
+    // A poll with a bound gives up once the bound has passed since it began, not before:
+    // its frames span the bound to within one round (the look at the clock that ends it
+    // comes within a round of its last frame).
+    void checkPollBound(const QByteArray& pollFrame, double bound)
+    {
+        const QList<double> at = sentAt(pollFrame);
+        QVERIFY2(at.size() >= 2, qPrintable(QString::number(at.size())));
+        const double round = at[1] - at[0];
+        const double span = at.last() - at.first();
+        QVERIFY2(span >= bound - round && span < bound + round,
+                 qPrintable(QStringLiteral("%1 polls over %2 s, %3 s a round").arg(at.size()).arg(span).arg(round)));
+    }
+    // Seconds the load was on (from the step's own note of its switch-on) when the first frame
+    // after the hold, the second sample's, went out.
+    double heldUntilTheSample() const
+    {
+        const FakeSerialLink& link = mem->link();
+        for (int i = 0; i + 1 < link.written.size(); ++i) {
+            if (link.written[i] == boardFrame(0x44, 1))
+                return link.writtenAt[i + 1] - currentTestStartMonotonic;
+        }
+        return -1;
+    }
+    // The hold's last look at the clock is less than a step past its end, and the port
+    // stamps the sample's first frame one look later.
+    bool heldFor(double measured, double expected) const
+    {
+        return measured >= expected && measured <= expected + 2 * clock.step + 1e-9;
     }
     void runProgramAndVerify()
     {
@@ -285,6 +332,7 @@ private slots:
     void readyPollGivesUpAfterItsBound()
     {
         gauge().setNeverReady(true);
+        clock.step = 0.05;
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
@@ -296,9 +344,7 @@ private slots:
         QVERIFY(bCommError);
         QCOMPARE(verdict(), QStringLiteral("Error"));
         QCOMPARE(counts(), (QList<int> {0, 0, 0, 0, 0, 0, 1}));
-        // 5 s on a clock moving a quarter second per look: about twenty reads, no voltage read.
-        const int polls = sentCount(readOf(0x3C));
-        QVERIFY2(polls >= 18 && polls <= 22, qPrintable(QString::number(polls)));
+        checkPollBound(readOf(0x3C), 5.0);
         QCOMPARE(sentCount(readOf(0x08)), 0);
         QVERIFY(ticks > 0); // the window ran its events during the poll
     }
@@ -388,15 +434,10 @@ private slots:
         QFETCH(float, rs);
         QFETCH(double, hold);
         sngRs = rs;
-        double loadOff = 0;
-        mem->onFrame = [this, &loadOff](const QByteArray& f) {
-            if (head(f) == head(boardFrame(0x44, 0)))
-                loadOff = clock.now;
-        };
         StartCurrentTest();
         FinishCurrentTest();
-        const double held = loadOff - currentTestStartMonotonic;
-        QVERIFY2(held >= hold && held < hold + clock.step, qPrintable(QString::number(held)));
+        const double held = heldUntilTheSample();
+        QVERIFY2(heldFor(held, hold), qPrintable(QString::number(held)));
         QCOMPARE(resultCell(2), QStringLiteral("PASS"));
     }
 
@@ -412,16 +453,11 @@ private slots:
         QFETCH(double, between);
         QFETCH(double, held);
         sngRs = 10.0f; // 8 s
-        double loadOff = 0;
-        mem->onFrame = [this, &loadOff](const QByteArray& f) {
-            if (head(f) == head(boardFrame(0x44, 0)))
-                loadOff = clock.now;
-        };
         StartCurrentTest();
         clock.now += between; // the steps in between took this long
         FinishCurrentTest();
-        const double measured = loadOff - currentTestStartMonotonic;
-        QVERIFY2(measured >= held && measured <= held + clock.step + 1e-9, qPrintable(QString::number(measured)));
+        const double measured = heldUntilTheSample();
+        QVERIFY2(heldFor(measured, held), qPrintable(QString::number(measured)));
     }
 
     void holdAcrossMidnightLastsItsLength()
@@ -435,20 +471,17 @@ private slots:
         });
         clock.step = 0.05;
         sngRs = 20.0f;
-        double loadOff = 0;
         float wallAtLoadOff = 0;
-        mem->onFrame = [this, &loadOff, &wallAtLoadOff](const QByteArray& f) {
-            if (head(f) == head(boardFrame(0x44, 0))) {
-                loadOff = clock.now;
+        mem->onFrame = [&wallAtLoadOff](const QByteArray& f) {
+            if (head(f) == head(boardFrame(0x44, 0)))
                 wallAtLoadOff = platform::secondsSinceMidnight();
-            }
         };
         StartCurrentTest();
         QVERIFY(vCurrentTestStartTime > 86399.0f);
         FinishCurrentTest();
         QVERIFY2(wallAtLoadOff < 100.0f, "the hold did not cross midnight");
-        const double held = loadOff - currentTestStartMonotonic;
-        QVERIFY2(held >= 5.0 && held < 5.0 + clock.step, qPrintable(QString::number(held)));
+        const double held = heldUntilTheSample();
+        QVERIFY2(heldFor(held, 5.0), qPrintable(QString::number(held)));
         QCOMPARE(resultCell(2), QStringLiteral("PASS"));
     }
 
@@ -582,20 +615,29 @@ private slots:
     {
         int pulses = 0;
         mem->onFrame = [&pulses](const QByteArray& f) {
-            // STOP after the third row's pulse: the module is powered down at once.
+            // STOP, clicked while the third row's pulse-off waits for its reply, as its
+            // handler does it: the run is aborted and the fixture powered down as soon as the
+            // transfer under way allows.
             if (head(f) == head(boardFrame(0x41, 0)) && ++pulses == 3) {
                 QTimer::singleShot(0, [] {
                     bAbortTest = true;
-                    FixturePowerDown();
+                    frmRS232::instance().runWhenIdle(FixturePowerDown);
                 });
             }
         };
+        mem->board().receive(boardFrame(0x44, 1)); // the current test's load is on
+        mem->clearFrames();
         bCurrentTestStarted = true;
         ProgramEeprom();
-        QVERIFY(sentCount(boardFrame(0x41, 1)) < 13);
-        const QList<QByteArray> end = sentFrom(boardFrame(0x44, 0));
-        // STOP's power-down, then the gate closed although the current test had started.
-        QCOMPARE(heads(end), heads({boardFrame(0x44, 0), boardFrame(0x43, 0), writeOf(0x6E, 0)}));
+        QCOMPARE(sentCount(boardFrame(0x41, 1)), 3);
+        // The third pulse, STOP's power-down at once after it, then the gate closed although
+        // the current test had started; no power-down failure.
+        const QList<QByteArray> sentFrames = sent();
+        QCOMPARE(heads(sentFrames.mid(sentFrames.size() - 6)),
+                 heads({boardFrame(0x41, 1), boardFrame(0x41, 0), boardFrame(0x41, 0), boardFrame(0x44, 0),
+                        boardFrame(0x43, 0), writeOf(0x6E, 0)}));
+        QVERIFY(dialogs->shown.isEmpty());
+        QVERIFY(!mem->board().packMinus() && !mem->board().packPlus() && !mem->board().loadSwitch());
         QCOMPARE(resultCell(3), QString());
         QCOMPARE(int(yFailCode), 0);
         QCOMPARE(counts(), (QList<int> {0, 0, 0, 0, 0, 0, 1}));
@@ -742,13 +784,12 @@ private slots:
     void commandPollGivesUpAfterItsBound()
     {
         gauge().setCommandStuck(true);
+        clock.step = 0.05;
         NacRetentionTest();
         QCOMPARE(resultCell(4), QStringLiteral("Communication"));
         QCOMPARE(int(yFailCode), 40);
         QVERIFY(bCommError);
-        // 2 s on a clock moving a quarter second per look: about eight polls, no power cycle.
-        const int polls = sentCount(readOf(0x00));
-        QVERIFY2(polls >= 7 && polls <= 9, qPrintable(QString::number(polls)));
+        checkPollBound(readOf(0x00), 2.0);
         QCOMPARE(sentCount(boardFrame(0x43, 0)), 0);
     }
 
