@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// Failure code of the module under test: 0 no result, 1 the last step passed, 10/20/30/40
-// the failed test row, 100 invalid sense resistor, 200 bad hex entry.
+// Failure code of the module under test (protocol::FAIL_*): 0 no result, 1 the last step
+// passed, 10/20/30/40 the failed test row, 100 invalid sense resistor, 200 bad hex entry.
 inline uint8_t yFailCode = 0;
 
 // Run control, cleared for every module.

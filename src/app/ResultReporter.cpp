@@ -3,6 +3,7 @@
 #include "app/ResultReporter.h"
 
 #include "app/Form2.h"
+#include "comm/BoardProtocol.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/NumberText.h"
@@ -13,6 +14,8 @@
 #include <limits>
 
 namespace {
+
+namespace p = protocol;
 
 void writeCell(platform::FlexGrid* grid, int row, const QString& text)
 {
@@ -28,16 +31,17 @@ void showError(Form2& f)
     f.lblCancel->show();
 }
 
+// The failed test row of a row's code is its tens: FAIL_BAT_PIN row 1 .. FAIL_RBI_PIN row 4.
 int rowOf(uint8_t code) { return code / 10; }
 
 // Which counter a verdict adds to; null for a pass.
 uint8_t* failureCounter(uint8_t code)
 {
     switch (code) {
-    case 10: return &gStats.yFailBat;
-    case 20: return &gStats.yFailRs;
-    case 30: return &gStats.yFailEe;
-    case 40: return &gStats.yFailRbi;
+    case p::FAIL_BAT_PIN: return &gStats.yFailBat;
+    case p::FAIL_SENSE_RESISTOR: return &gStats.yFailRs;
+    case p::FAIL_EEPROM: return &gStats.yFailEe;
+    case p::FAIL_RBI_PIN: return &gStats.yFailRbi;
     default: return nullptr;
     }
 }
@@ -68,30 +72,30 @@ void ReportStepResult()
 
     uint8_t* kindCounter = nullptr;
     switch (yFailCode) {
-    case 0:
+    case p::FAIL_NONE:
         showError(f);
         return;
-    case 1:
+    case p::FAIL_PASSED:
         kindCounter = &gStats.yModPass;
         break;
-    case 10:
-    case 20:
-    case 30:
-    case 40:
+    case p::FAIL_BAT_PIN:
+    case p::FAIL_SENSE_RESISTOR:
+    case p::FAIL_EEPROM:
+    case p::FAIL_RBI_PIN:
         if (bCommError) {
             writeCell(results, rowOf(yFailCode), QStringLiteral("Communication"));
             showError(f);
             return;
         }
-        writeCell(results, rowOf(yFailCode), yFailCode == 30 ? QStringLiteral("FAIL (EE Verify)") : QStringLiteral("FAIL"));
+        writeCell(results, rowOf(yFailCode), yFailCode == p::FAIL_EEPROM ? QStringLiteral("FAIL (EE Verify)") : QStringLiteral("FAIL"));
         kindCounter = failureCounter(yFailCode);
         break;
-    case 100:
+    case p::FAIL_INVALID_SENSE:
         writeCell(results, 3, QStringLiteral("Invalid Sense"));
         writeCell(results, 4, QStringLiteral("Resistor"));
         showError(f);
         return;
-    case 200:
+    case p::FAIL_BAD_HEX:
         writeCell(results, 3, QStringLiteral("Bad Hex Entry"));
         writeCell(results, 4, QStringLiteral("in Config File"));
         showError(f);

@@ -8,6 +8,7 @@
 namespace protocol {
 
 // --- Request and reply frames -------------------------------------------------------------
+constexpr int16_t FRAME_LENGTH = 5;          // a request and its reply: five bytes each
 constexpr uint8_t BOARD_SYNC = 0xAA;         // first byte of every request, echoed by the reply
 constexpr uint8_t BOARD_STATUS_ERROR = 0x80; // reply status byte: the board reports an error
 
@@ -35,6 +36,7 @@ constexpr uint8_t REG_DEVICE_VERSION = 0x2E; // word: the part by the high byte'
 constexpr uint8_t REG_READY_COUNT = 0x3C;
 constexpr uint8_t REG_COUNT = 0x6A;          // word: advances while the Pack- load is on
 constexpr uint8_t REG_EEPROM_ENABLE = 0x6E;  // EEPROM programming gate
+constexpr uint8_t REG_LAST = 0xFF;           // no pair starts here: it has no register n + 1
 
 // Bits of REG_MODE.
 constexpr uint8_t MODE_FRST = 0x02;
@@ -42,7 +44,8 @@ constexpr uint8_t MODE_POR = 0x04;
 constexpr uint8_t MODE_WRTNAC = 0x20;
 constexpr uint8_t MODE_GP_BITS = 0xC0; // GPSTAT and GPIEN, kept when a command is chosen
 
-constexpr uint8_t CONTROL_EXECUTE = 0xA9; // reads back 0 once the command has finished
+constexpr uint8_t CONTROL_EXECUTE = 0xA9; // reads back CONTROL_DONE once the command has finished
+constexpr uint8_t CONTROL_DONE = 0x00;
 constexpr uint8_t EEPROM_GATE_OPEN = 0xDD;
 constexpr uint8_t EEPROM_GATE_CLOSED = 0x00;
 
@@ -69,5 +72,24 @@ constexpr uint8_t FAIL_EEPROM = 30;          // programming and verify, row 3
 constexpr uint8_t FAIL_RBI_PIN = 40;         // NAC retention test, row 4
 constexpr uint8_t FAIL_INVALID_SENSE = 100;  // the row conversion found no valid sense resistor
 constexpr uint8_t FAIL_BAD_HEX = 200;        // the row conversion found bad hex text
+
+// --- Gauge EEPROM constants (the constants rows and their commands) ----------------------
+// The ten EEPROM constant bytes, committed only while REG_EEPROM_ENABLE holds
+// EEPROM_GATE_OPEN and a programming pulse (BOARD_LOAD_SWITCH on, then off) follows.
+constexpr uint8_t REG_EEPROM_FIRST = 0x76;
+constexpr uint8_t REG_EEPROM_LAST = 0x7F;
+constexpr uint8_t REG_EE_INITIAL_LMD = 0x76;
+constexpr uint8_t REG_EE_EDVF = 0x77;
+constexpr uint8_t REG_EE_EDV1 = 0x78;
+constexpr uint8_t REG_EE_STANDBY_LOAD = 0x79;
+constexpr uint8_t REG_EE_FILTER_SELF_DISCHARGE = 0x7A; // high nibble: digital filter; low: self-discharge
+constexpr uint8_t REG_EE_TAPER_CURRENT = 0x7B;
+constexpr uint8_t REG_EE_PACK_CONFIGURATION = 0x7C;
+constexpr uint8_t REG_EE_MAX_LOAD = 0x7D;            // or customer ID #3
+constexpr uint8_t REG_EE_DISCHARGE_RATE_COMP = 0x7E; // or customer ID #2
+constexpr uint8_t REG_EE_TEMPERATURE_COMP = 0x7F;    // or customer ID #1
+// Bits of REG_EE_PACK_CONFIGURATION that free a byte for use as a customer ID.
+constexpr uint8_t PACKCFG_TCFIX = 0x01; // pkcfg[0]: REG_EE_TEMPERATURE_COMP may be customer ID #1
+constexpr uint8_t PACKCFG_DCFIX = 0x02; // pkcfg[1]: REG_EE_DISCHARGE_RATE_COMP may be customer ID #2
 
 } // namespace protocol

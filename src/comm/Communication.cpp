@@ -23,8 +23,8 @@ int32_t WriteBoardI2C(int16_t iCommand, int16_t iData1, int16_t iData2, int16_t 
 
 int32_t ReadFiloWord(uint8_t yRegister, uint8_t& yHigh, uint8_t& yLow)
 {
-    if (yRegister == 0xFF)
-        return 98; // there is no register &H100 to pair with
+    if (yRegister == protocol::REG_LAST)
+        return protocol::COMM_NO_RESPONSE; // there is no register &H100 to pair with
     const auto high = static_cast<uint8_t>(yRegister + 1);
     uint8_t firstHigh = 0;
     uint8_t low = 0;
@@ -44,16 +44,16 @@ int32_t ReadFiloWord(uint8_t yRegister, uint8_t& yHigh, uint8_t& yLow)
 int32_t ReadFiloWordRetry(uint8_t yRegister, uint8_t& yHigh, uint8_t& yLow)
 {
     int32_t status = ReadFiloWord(yRegister, yHigh, yLow);
-    if (status == 0) {
-        ShowCommStatus(0);
-        return 0;
+    if (status == protocol::COMM_OK) {
+        ShowCommStatus(protocol::COMM_OK);
+        return protocol::COMM_OK;
     }
     Delay(0.1f);
     DoEvents();
     status = ReadFiloWord(yRegister, yHigh, yLow);
-    if (status == 0) {
-        ShowCommStatus(0);
-        return 0;
+    if (status == protocol::COMM_OK) {
+        ShowCommStatus(protocol::COMM_OK);
+        return protocol::COMM_OK;
     }
     // From the third try on, the bar shows why the previous try failed.
     const float waits[] = {0.1f, 0.1f, 0.5f};
@@ -62,8 +62,8 @@ int32_t ReadFiloWordRetry(uint8_t yRegister, uint8_t& yHigh, uint8_t& yLow)
         ShowCommStatus(status);
         DoEvents();
         status = ReadFiloWord(yRegister, yHigh, yLow);
-        if (status == 0)
-            return 0;
+        if (status == protocol::COMM_OK)
+            return protocol::COMM_OK;
     }
     return status;
 }

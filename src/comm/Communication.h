@@ -18,8 +18,9 @@ int32_t Filo8Write(uint8_t yRegister, uint8_t yValue);
 int32_t WriteBoardI2C(int16_t iCommand, int16_t iData1, int16_t iData2, int16_t iData3);
 
 // Reads the pair n (low), n + 1 (high) as high, low, high, with a fourth read when the high
-// byte changed in between. Returns the first failing read's status (0 when all succeeded);
-// base register &HFF has no partner and returns 98 without any transfer.
+// byte changed in between. Returns the first failing read's status (COMM_OK when all
+// succeeded); base register REG_LAST has no partner and returns COMM_NO_RESPONSE without any
+// transfer.
 int32_t ReadFiloWord(uint8_t yRegister, uint8_t& yHigh, uint8_t& yLow);
 
 // Up to five ReadFiloWord tries with waits between them, reporting on the status bar.
@@ -32,6 +33,6 @@ void ShowCommStatus(int32_t status);
 // while it is still 0.
 inline void keepFirstFailure(int32_t& first, int32_t status)
 {
-    if (first == 0)
+    if (first == protocol::COMM_OK)
         first = status;
 }

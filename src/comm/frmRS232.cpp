@@ -1,6 +1,7 @@
 // Board frames: sending them, receiving replies and judging each reply into a status code.
 #include "comm/frmRS232.h"
 
+#include "comm/BoardProtocol.h"
 #include "comm/CommState.h"
 #include "comm/Miscellaneous.h"
 #include "comm/QtSerialLink.h"
@@ -11,9 +12,9 @@
 #include <algorithm>
 
 namespace {
-constexpr int kSync = 0xAA;
-constexpr int kBoardError = 0x80;
-constexpr qsizetype kReplyLength = 5;
+namespace p = protocol;
+
+constexpr qsizetype kReplyLength = p::FRAME_LENGTH;
 
 // Marks a transfer as on its way for as long as it lives.
 class TransferGuard {
@@ -54,7 +55,7 @@ void frmRS232::resetForTesting()
     yFrameCommand = 0;
     yFrameData = {};
     vResponse.reset();
-    iRThreshold = 5;
+    iRThreshold = p::FRAME_LENGTH;
     iSThreshold = 0;
     m_busy = false;
     m_deferred.clear();
@@ -75,7 +76,7 @@ void frmRS232::SendRS232Block(int16_t iNumSendBytes, int16_t iNumReceiveBytes)
     // A stale sync echo, a late or short reply or a stray byte must never be taken for the
     // answer to this frame.
     discardLeftovers();
-    yFrameSync = kSync;
+    yFrameSync = p::BOARD_SYNC;
     buffer[0] = static_cast<char>(yFrameSync);
     if (iNumSendBytes > 1)
         buffer[1] = static_cast<char>(yFrameCommand);
@@ -144,7 +145,7 @@ void frmRS232::collectTail()
 void frmRS232::sendAndWait(uint8_t command)
 {
     yFrameCommand = command;
-    SendRS232Block(5, 5);
+    SendRS232Block(p::FRAME_LENGTH, p::FRAME_LENGTH);
     DoEvents();
     Delay(sngWriteDelay);
     collectTail();
@@ -216,18 +217,18 @@ void frmRS232::runDeferred()
 
 int32_t frmRS232::Filo8ReadRegister(uint8_t yCommand, uint8_t& yRtnByte)
 {
-    return transfer(98, [&]() -> int32_t {
+    return transfer(p::COMM_NO_RESPONSE, [&]() -> int32_t {
         vResponse = QByteArray();
         yFrameData[0] = yCommand;
-        sendAndWait(0x50);
+        sendAndWait(p::BOARD_READ_REGISTER);
         // A reply too short to carry the status and the value counts as no reply.
         if (upperBound() < 4)
-            return 98;
-        int32_t status = 0;
-        if (element(1) != kSync)
-            status = 1;
-        if (element(2) == kBoardError)
-            status = 8;
+            return p::COMM_NO_RESPONSE;
+        int32_t status = p::COMM_OK;
+        if (element(1) != p::BOARD_SYNC)
+            status = p::COMM_LOST_SYNC;
+        if (element(2) == p::BOARD_STATUS_ERROR)
+            status = p::COMM_BOARD_ERROR;
         yRtnByte = static_cast<uint8_t>(element(4));
         return status;
     });
@@ -235,44 +236,44 @@ int32_t frmRS232::Filo8ReadRegister(uint8_t yCommand, uint8_t& yRtnByte)
 
 int32_t frmRS232::Filo8WriteRegister(uint8_t yCommand, uint8_t yData)
 {
-    return transfer(98, [&]() -> int32_t {
+    return transfer(p::COMM_NO_RESPONSE, [&]() -> int32_t {
         yFrameData[0] = yCommand;
         yFrameData[1] = yData;
-        sendAndWait(0x51);
+        sendAndWait(p::BOARD_WRITE_REGISTER);
         if (upperBound() == 0)
-            return 98;
-        return element(1) != kSync ? 1 : 0;
+            return p::COMM_NO_RESPONSE;
+        return element(1) != p::BOARD_SYNC ? p::COMM_LOST_SYNC : p::COMM_OK;
     });
 }
 
 int32_t frmRS232::Filo8Break()
 {
-    return transfer(98, [&]() -> int32_t {
+    return transfer(p::COMM_NO_RESPONSE, [&]() -> int32_t {
         yFrameData[0] = 0;
         yFrameData[1] = 0;
-        sendAndWait(0x52);
+        sendAndWait(p::BOARD_BUS_BREAK);
         if (upperBound() == 0)
-            return 98;
-        return element(1) != kSync ? 1 : 0;
+            return p::COMM_NO_RESPONSE;
+        return element(1) != p::BOARD_SYNC ? p::COMM_LOST_SYNC : p::COMM_OK;
     });
 }
 
 int32_t frmRS232::WriteI2C(int16_t iCommand, int16_t iData1, int16_t iData2, int16_t iData3)
 {
-    return transfer(3, [&]() -> int32_t {
+    return transfer(p::COMM_NO_RS232_RESPONSE, [&]() -> int32_t {
         yFrameData[0] = static_cast<uint8_t>(iData1);
         yFrameData[1] = static_cast<uint8_t>(iData2);
         yFrameData[2] = static_cast<uint8_t>(iData3);
         sendAndWait(static_cast<uint8_t>(iCommand));
         // Nothing received since start-up means no board on the line: never a success.
         if (!vResponse || upperBound() == 0)
-            return 3;
-        int32_t status = 0;
-        if (element(1) != kSync)
-            status = 1;
+            return p::COMM_NO_RS232_RESPONSE;
+        int32_t status = p::COMM_OK;
+        if (element(1) != p::BOARD_SYNC)
+            status = p::COMM_LOST_SYNC;
         if (upperBound() <= 3)
-            status = 3;
-        else if (element(2) == kBoardError)
+            status = p::COMM_NO_RS232_RESPONSE;
+        else if (element(2) == p::BOARD_STATUS_ERROR)
             status = element(4) * 256 + element(3);
         return status;
     });

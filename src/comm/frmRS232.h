@@ -4,6 +4,7 @@
 // reach the board anyway (STOP's power-down) waits for the transfer in progress instead.
 #pragma once
 
+#include "comm/BoardProtocol.h"
 #include "comm/SerialLink.h"
 
 #include <QByteArray>
@@ -54,7 +55,7 @@ public:
     std::optional<QByteArray> vResponse;
 
     // Receive threshold: bytes that must be waiting before the receive handler reads them.
-    int16_t iRThreshold = 5;
+    int16_t iRThreshold = protocol::FRAME_LENGTH;
     int16_t iSThreshold = 0;
 
     // Drops the instance's state back to program start (tests only).

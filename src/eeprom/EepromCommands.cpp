@@ -8,12 +8,14 @@
 #include "app/Form2.h"
 #include "app/SelectOnFocus.h"
 #include "app/Settings.h"
+#include "comm/BoardProtocol.h"
 #include "comm/CommStatus.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "eeprom/AutoProgramPrompts.h"
 #include "app/BoardBusy.h"
 #include "app/EepromState.h"
+#include "eeprom/ConstantRows.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
 #include "platform/Controls.h"
@@ -38,9 +40,8 @@
 
 namespace {
 
-constexpr uint8_t REG_EEPROM_ENABLE = 0x6E;
-constexpr uint8_t kEnableProgramming = 0xDD;
-constexpr uint8_t kDisableProgramming = 0x00;
+namespace p = protocol;
+
 constexpr int16_t kEnter = 13;
 constexpr int16_t kEscape = 27;
 
@@ -51,9 +52,9 @@ int16_t currentGridIndex() { return Form2::instance().ChkEngUnits[0]->isChecked(
 // goes out on every way through, also when the window closes during the 5 ms.
 void programmingPulse(int32_t& firstFailure)
 {
-    keepFirstFailure(firstFailure, WriteBoardI2C(BOARD_LOAD_SWITCH, 1, 0, 0));
+    keepFirstFailure(firstFailure, WriteBoardI2C(p::BOARD_LOAD_SWITCH, p::BOARD_ON, 0, 0));
     Delay(0.005f);
-    keepFirstFailure(firstFailure, WriteBoardI2C(BOARD_LOAD_SWITCH, 0, 0, 0));
+    keepFirstFailure(firstFailure, WriteBoardI2C(p::BOARD_LOAD_SWITCH, p::BOARD_OFF, 0, 0));
 }
 
 // Locks everything that could start another bus operation or change the constants while
@@ -228,7 +229,7 @@ void cmdWriteAllFlash_Click()
         // Closing the window stops the rows at the next step, but the gate that was opened
         // is always closed again: the program never ends with the gauge open to writes.
         if (!platform::programEnding()) {
-            keepFirstFailure(firstFailure, Filo8Write(REG_EEPROM_ENABLE, kEnableProgramming));
+            keepFirstFailure(firstFailure, Filo8Write(p::REG_EEPROM_ENABLE, p::EEPROM_GATE_OPEN));
             for (int r = 1; r < grid->Rows(); ++r) {
                 DoEvents();
                 if (platform::programEnding())
@@ -240,7 +241,7 @@ void cmdWriteAllFlash_Click()
                     break; // its 5 ms could no longer be kept: no pulse is started
                 programmingPulse(firstFailure);
             }
-            keepFirstFailure(firstFailure, Filo8Write(REG_EEPROM_ENABLE, kDisableProgramming));
+            keepFirstFailure(firstFailure, Filo8Write(p::REG_EEPROM_ENABLE, p::EEPROM_GATE_CLOSED));
         }
         ShowEEImage();
     }
@@ -263,12 +264,10 @@ void gFlash_Click(int16_t Index)
     Form2& f = Form2::instance();
     platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(Index)];
     f.iEditGrid = Index;
-    if (Index == 0) {
-        // The idle halves of bytes that serve as customer IDs are not edited.
-        const int row = grid->Row();
-        if ((f.chkUseAsId[1]->isChecked() && row == 11) || (f.chkUseAsId[0]->isChecked() && row == 13))
-            f.bEditArmed = false;
-    }
+    // The idle halves of bytes that serve as customer IDs are not edited.
+    const ConstantRow* row = constantRow(static_cast<ConstantView>(Index), grid->Row());
+    if (row && idleHalfOfCustomerId(*row, customerIdBoxes()))
+        f.bEditArmed = false;
     QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(Index)];
     if (grid->Col() == 1 && f.bEditArmed)
         placeEditor(grid, editor);
@@ -299,16 +298,16 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
         BoardBusy busy;
         BusyGuard guard;
         guard.showBusyPointer();
-        status = Filo8Write(REG_EEPROM_ENABLE, kEnableProgramming);
+        status = Filo8Write(p::REG_EEPROM_ENABLE, p::EEPROM_GATE_OPEN);
         keepFirstFailure(firstFailure, status);
-        if (status == 0) {
+        if (status == p::COMM_OK) {
             bUseTypedValue = true;
             DoEvents();
             ReadWriteFlashRow(text, gridIndex, row, true, true, &firstFailure);
             grid->setTextMatrix(row, 1, text);
             if (!platform::programEnding()) // a closing window would cut its 5 ms short
                 programmingPulse(firstFailure);
-            status = Filo8Write(REG_EEPROM_ENABLE, kDisableProgramming);
+            status = Filo8Write(p::REG_EEPROM_ENABLE, p::EEPROM_GATE_CLOSED);
             keepFirstFailure(firstFailure, status);
             bUseTypedValue = false;
         }
@@ -316,8 +315,8 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
     // A lost write or read-back must not leave "Communication Status OK" under a cell that
     // only looks programmed.
     ShowCommStatus(firstFailure);
-    if (status != 0) {
-        Filo8Write(REG_EEPROM_ENABLE, kDisableProgramming);
+    if (status != p::COMM_OK) {
+        Filo8Write(p::REG_EEPROM_ENABLE, p::EEPROM_GATE_CLOSED);
         platform::MsgBox(QStringLiteral("EEPROM Enable Failed"));
     }
     // The editor stays open with the typed text, ready for another value; the cell shows

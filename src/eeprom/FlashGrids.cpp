@@ -6,10 +6,12 @@
 #include "app/AppState.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
+#include "comm/BoardProtocol.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "app/BoardBusy.h"
 #include "app/EepromState.h"
+#include "eeprom/ConstantRows.h"
 #include "eeprom/FlashRows.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 using platform::FlexAlign;
 using platform::FlexGrid;
@@ -35,41 +38,6 @@ namespace {
 constexpr uint32_t kLabelBack = 0xF0F0F0; // name and unit cells, hex data cells
 constexpr uint32_t kValueBack = 0xFFFFFF;
 constexpr uint32_t kBlankedBack = 0x000001; // the idle half of a byte used as customer ID
-
-struct NameUnit {
-    const char* name;
-    const char* unit;
-};
-
-// Texts are UTF-8 ("°C").
-constexpr std::array<NameUnit, 13> kEngineeringRows {{
-    {"Initial LMD", "mAh"},
-    {"EDVF Threshold", "mV"},
-    {"EDV1 Threshold", "mV"},
-    {"Initial Standby Load", "mA"},
-    {"Digital Filter Threshold", "uV"},
-    {"Self Discharge Rate (y)", "%/day"},
-    {"Taper Current", "mA"},
-    {"Pack Configuration", "hex"},
-    {"Customer ID#3", "mA"},
-    {"Dsg Rate Comp Gain", "%/C-rate"},
-    {"Dsg Rate Comp Thresh", "mAh Code (0~3)"},
-    {"Temperature Comp Gain", "%LMD/°C"},
-    {"Temperature Comp Offset", "°C"},
-}};
-
-constexpr std::array<NameUnit, 10> kNativeRows {{
-    {"Initial LMD", "768.0uVh"},
-    {"EDVF Threshold", ""},
-    {"EDV1 Threshold", ""},
-    {"Initial Standby Load", "6.0uV"},
-    {"Digital Filter / Self Dsg", "hex"},
-    {"Taper Current", "192.0uV"},
-    {"Pack Configuration", "hex"},
-    {"Customer ID#3", "hex"},
-    {"Discharge Rate Comp", "hex"},
-    {"Temperature Comp", "hex"},
-}};
 
 struct GridShape {
     std::array<const char*, 4> headers;
@@ -129,10 +97,9 @@ void fitToCells(FlexGrid* g)
     platform::setGeometryTwips(g, platform::leftTwips(g), platform::topTwips(g), width, height);
 }
 
-template <size_t N>
-void buildConstantsGrid(FlexGrid* g, const GridShape& shape, const std::array<NameUnit, N>& rows)
+void buildConstantsGrid(FlexGrid* g, const GridShape& shape, std::span<const ConstantRow> rows)
 {
-    const int rowCount = static_cast<int>(N) + 1;
+    const int rowCount = static_cast<int>(rows.size()) + 1;
     buildHeader(g, shape, rowCount);
     for (int r = 1; r < rowCount; ++r)
         g->setTextMatrix(r, 1, QString());
@@ -153,9 +120,12 @@ void buildConstantsGrid(FlexGrid* g, const GridShape& shape, const std::array<Na
     g->show();
 }
 
+// The hex image holds the ten bytes in two address/data column pairs of five rows.
+constexpr int kHexRowsPerColumn = 5;
+
 void buildHexGrid(FlexGrid* g)
 {
-    constexpr int rowCount = 6;
+    constexpr int rowCount = kHexRowsPerColumn + 1;
     buildHeader(g, kHexShape, rowCount);
     writeHeaderCells(g, kHexShape);
     const QColor addressBack = QApplication::palette().color(QPalette::HighlightedText);
@@ -166,8 +136,8 @@ void buildHexGrid(FlexGrid* g)
             setCellFormat(g, r, c, FlexAlign::CenterCenter, c % 2 == 0 ? &addressBack : &dataBack);
     }
     for (int r = 1; r < rowCount; ++r) {
-        g->setTextMatrix(r, 0, QStringLiteral("0x") + Hex2(0x76 + r - 1));
-        g->setTextMatrix(r, 2, QStringLiteral("0x") + Hex2(0x7B + r - 1));
+        g->setTextMatrix(r, 0, QStringLiteral("0x") + Hex2(protocol::REG_EEPROM_FIRST + r - 1));
+        g->setTextMatrix(r, 2, QStringLiteral("0x") + Hex2(protocol::REG_EEPROM_FIRST + kHexRowsPerColumn + r - 1));
     }
     fitToCells(g);
     g->show();
@@ -192,24 +162,30 @@ constexpr ViewTops kChgTermTop {3240, 3960};
 
 double pick(const ViewTops& t, bool engineering) { return engineering ? t.engineering : t.native; }
 
-// Relabels one row of the engineering view that is blanked while its byte is a customer ID.
-void setIdleHalfRow(FlexGrid* g, int r, bool blanked, const char* name, const char* unit)
+// Relabels the customer-ID dependent rows of a view from the boxes. The idle half of a byte
+// used as a customer ID is blanked, all three cells darkened; back to plain it gets its
+// label colours again.
+void relabelCustomerIdRows(FlexGrid* g, ConstantView view, const CustomerIds& ids)
 {
-    g->setTextMatrix(r, 0, blanked ? QString() : text(name));
-    g->setTextMatrix(r, 2, blanked ? QString() : text(unit));
-    const std::array<uint32_t, 3> backs = blanked ? std::array<uint32_t, 3> {kBlankedBack, kBlankedBack, kBlankedBack}
-                                                  : std::array<uint32_t, 3> {kLabelBack, kValueBack, kLabelBack};
-    for (int c = 0; c < 3; ++c) {
-        g->setRow(r);
-        g->setCol(c);
-        g->setCellBackColor(vbColor(backs[static_cast<size_t>(c)]));
+    const std::span<const ConstantRow> rows = constantRows(view);
+    for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
+        const ConstantRow& row = rows[static_cast<size_t>(r - 1)];
+        if (row.customerId.box < 0)
+            continue;
+        const RowLabel label = customerIdLabel(row, ids);
+        g->setTextMatrix(r, 0, label.name);
+        g->setTextMatrix(r, 2, label.unit);
+        if (!row.customerId.idleHalf)
+            continue;
+        const std::array<uint32_t, 3> backs = label.blanked
+            ? std::array<uint32_t, 3> {kBlankedBack, kBlankedBack, kBlankedBack}
+            : std::array<uint32_t, 3> {kLabelBack, kValueBack, kLabelBack};
+        for (int c = 0; c < 3; ++c) {
+            g->setRow(r);
+            g->setCol(c);
+            g->setCellBackColor(vbColor(backs[static_cast<size_t>(c)]));
+        }
     }
-}
-
-void setNameUnit(FlexGrid* g, int r, const char* name, const char* unit)
-{
-    g->setTextMatrix(r, 0, text(name));
-    g->setTextMatrix(r, 2, text(unit));
 }
 
 // Runs chkUseAsId_MouseDown on a mouse press, before the box toggles on the release. A
@@ -239,8 +215,8 @@ private:
 void InitFlashGrids(int16_t)
 {
     Form2& f = Form2::instance();
-    buildConstantsGrid(f.gFlash[0], kEngineeringShape, kEngineeringRows);
-    buildConstantsGrid(f.gFlash[2], kNativeShape, kNativeRows);
+    buildConstantsGrid(f.gFlash[0], kEngineeringShape, constantRows(ConstantView::Engineering));
+    buildConstantsGrid(f.gFlash[2], kNativeShape, constantRows(ConstantView::Native));
     buildHexGrid(f.gFlash[1]);
 }
 
@@ -331,50 +307,27 @@ void chkUseAsId_Click(int16_t Index)
 
     QString packConfig;
     int32_t readStatus = 0;
-    ReadWriteFlashConstant(kHexByte, 0x7C, packConfig, false, true, &readStatus);
+    ReadWriteFlashConstant(kHexByte, protocol::REG_EE_PACK_CONFIGURATION, packConfig, false, true, &readStatus);
     ShowCommStatus(readStatus); // a lost read must not pass for a byte of 00
     const int16_t p = std::max<int16_t>(HexToByte(packConfig), 0);
-    if ((p & 0x02) == 0 && f.bCustIdClicked[1] == 1)
+    if ((p & protocol::PACKCFG_DCFIX) == 0 && f.bCustIdClicked[1] == 1)
         platform::MsgBox(QStringLiteral("Must set pkcfg[1]=1"));
-    if ((p & 0x01) == 0 && f.bCustIdClicked[0] == 1)
+    if ((p & protocol::PACKCFG_TCFIX) == 0 && f.bCustIdClicked[0] == 1)
         platform::MsgBox(QStringLiteral("Must set pkcfg[0]=1"));
     if (Index == 0 || Index == 1)
         f.bCustIdClicked[static_cast<size_t>(Index)] = 0;
 
     // The gauge read and the messages let other events run, so the boxes are read again.
-    const bool use1 = f.chkUseAsId[0]->isChecked();
-    const bool use2 = f.chkUseAsId[1]->isChecked();
-    const bool use3 = f.chkUseAsId[2]->isChecked();
-
+    const CustomerIds ids = customerIdBoxes();
     FlexGrid* eng = f.gFlash[0];
     // Colouring needs the current cell; the row conversions and the cell editor rely on it,
     // so it is put back afterwards.
     const int row = eng->Row();
     const int col = eng->Col();
-    if (use3)
-        setNameUnit(eng, 9, "Customer ID #3", "hex");
-    else
-        setNameUnit(eng, 9, "Initial Max Load", "mA");
-    if (use2)
-        setNameUnit(eng, 10, "Customer ID #2", "hex");
-    else
-        setNameUnit(eng, 10, "Dsg Rate Comp Gain", "%/C-rate");
-    setIdleHalfRow(eng, 11, use2, "Dsg Rate Comp Thresh", "mAh Code (0~3)");
-    if (use1)
-        setNameUnit(eng, 12, "Customer ID #1", "hex");
-    else
-        setNameUnit(eng, 12, "Temperature Comp Gain", "%LMD/°C");
-    setIdleHalfRow(eng, 13, use1, "Temperature Comp Offset", "°C");
+    relabelCustomerIdRows(eng, ConstantView::Engineering, ids);
     eng->setRow(row);
     eng->setCol(col);
-
-    FlexGrid* native = f.gFlash[2];
-    if (use3)
-        setNameUnit(native, 8, "Customer ID #3", "hex");
-    else
-        setNameUnit(native, 8, "Initial Max Load", "390.4uV/Rs");
-    native->setTextMatrix(9, 0, use2 ? QStringLiteral("Customer ID #2") : QStringLiteral("Discharge Rate Comp"));
-    native->setTextMatrix(10, 0, use1 ? QStringLiteral("Customer ID #1") : QStringLiteral("Temperature Comp"));
+    relabelCustomerIdRows(f.gFlash[2], ConstantView::Native, ids);
 }
 
 void connectFlashGridHandlers(Form2& f)

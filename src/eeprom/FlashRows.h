@@ -1,7 +1,10 @@
-// The EEPROM constant model: the image of the ten constant bytes (&H76..&H7F), the seven
-// field types a byte or bit field is read and written in, and the row conversions that tie
-// each row of the constants grids to its field, unit and format.
+// The gauge access of the EEPROM constants: the image of the ten constant bytes
+// (&H76..&H7F), one field by address and type, and one row of a constants grid (convert,
+// transfer, paint, report). The rows themselves are ConstantRows', their arithmetic
+// RowConversions'.
 #pragma once
+
+#include "eeprom/ConstantRows.h"
 
 #include <QString>
 
@@ -16,26 +19,18 @@ inline bool bUseTypedValue = false;
 // Hand the read-back text to the caller and leave the grid cell alone.
 inline bool bNoGridUpdate = false;
 
-// Field types.
-enum FieldType : int16_t {
-    kSignedByte = 0,
-    kUnsignedByte = 1,
-    kHexByte = 2,
-    kHighNibble = 3,
-    kLowNibble = 4,
-    kBits7to2 = 5,
-    kBits1to0 = 6,
-};
-
 // Writes (bWrite) the field of type iType at yAddr from the number or hex text in sValue,
 // waits the write delay, and reads it back into sValue (bRead). Always returns 0; bad input
 // is reported through the failure code and a message. When `transferStatus` is given and
 // still 0, it receives the first non-zero status of the transfers made.
-int32_t ReadWriteFlashConstant(int16_t iType, uint8_t yAddr, QString& sValue, bool bWrite, bool bRead,
-                               int32_t* transferStatus = nullptr);
+int32_t ReadWriteFlashConstant(
+    int16_t iType, uint8_t yAddr, QString& sValue, bool bWrite, bool bRead, int32_t* transferStatus = nullptr);
 
 // The same for one row of a constants grid: iGrid 0 (engineering view, gFlash(0)), 2
 // (native view, gFlash(2)), or the raw layouts 10 and 20. Converts between the row's unit
 // and the field, and puts the display text into the row's Value cell unless bNoGridUpdate.
-int32_t ReadWriteFlashRow(QString& sValue, int16_t iGrid, int vRow, bool bWrite, bool bRead,
-                          int32_t* transferStatus = nullptr);
+int32_t ReadWriteFlashRow(
+    QString& sValue, int16_t iGrid, int vRow, bool bWrite, bool bRead, int32_t* transferStatus = nullptr);
+
+// The states of the customer-ID boxes chkUseAsId(0..2) as they are now.
+CustomerIds customerIdBoxes();

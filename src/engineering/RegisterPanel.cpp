@@ -3,6 +3,7 @@
 
 #include "app/Form2.h"
 #include "app/WindowHelpers.h"
+#include "comm/BoardProtocol.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "app/SelectOnFocus.h"
@@ -48,7 +49,7 @@ void cmdReadRegisterPair_Click()
     int16_t address = readAddress();
     if (address == -1)
         return;
-    if (address == 0xFF) {
+    if (address == protocol::REG_LAST) {
         // The pair's high byte would be register &H100, which does not exist.
         platform::MsgBox(kBadAddress);
         return;

@@ -1,9 +1,10 @@
-// Test-grid cell editor: Enter and Esc.
+// Test-grid cell editor: Enter and Esc, and the arithmetic of row 2.
 #include "engineering/SbsCellEditor.h"
 
 #include "app/Form2.h"
 #include "app/EditorKeys.h"
 #include "app/SelectOnFocus.h"
+#include "comm/BoardProtocol.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "app/BoardBusy.h"
@@ -22,14 +23,14 @@ constexpr double kCountScale = 3.05; // one AT_RATE count is 3.05 / Rs in engine
 
 const QString kBadInteger = QStringLiteral("Please enter a valid integer");
 
-// Writes the word to AT_RATE (&H02 low, &H03 high) and reads it back.
+// Writes the word to AT_RATE (low byte, then high byte) and reads it back.
 uint32_t writeAtRate(int16_t high, int16_t low)
 {
-    Filo8Write(0x02, static_cast<uint8_t>(low));
-    Filo8Write(0x03, static_cast<uint8_t>(high));
+    Filo8Write(protocol::REG_AT_RATE, static_cast<uint8_t>(low));
+    Filo8Write(protocol::REG_AT_RATE_HIGH, static_cast<uint8_t>(high));
     uint8_t readHigh = 0;
     uint8_t readLow = 0;
-    ReadFiloWordRetry(0x02, readHigh, readLow);
+    ReadFiloWordRetry(protocol::REG_AT_RATE, readHigh, readLow);
     return readHigh * 256u + readLow;
 }
 
@@ -41,41 +42,54 @@ void commitModeRegister(platform::FlexGrid* grid, int row, const QString& text)
         platform::MsgBox(QStringLiteral("Please enter a valid hex word"));
         return;
     }
-    Filo8Write(0x01, static_cast<uint8_t>(low));
+    Filo8Write(protocol::REG_MODE, static_cast<uint8_t>(low));
     uint8_t value = 0;
-    Filo8Read(0x01, value);
+    Filo8Read(protocol::REG_MODE, value);
     grid->setTextMatrix(row, 1, QString::number(value, 16).toUpper());
 }
 
 void commitAtRate(platform::FlexGrid* grid, int row, const QString& text)
 {
-    int16_t high = 0;
-    int16_t low = 0;
-    if (bUseEngUnits) {
-        const double rs = static_cast<double>(sngRs);
-        if (!(rs > 0)) {
-            // Without a sense resistor there is no engineering value to write or to show.
-            platform::MsgBox(QStringLiteral("Invalid Sense Resistor Value"));
-            return;
-        }
-        const double x = platform::leadingNumber(text) * rs / kCountScale;
-        if (ParseDecimalWord(platform::formatDouble(x), high, low) != 0) {
-            platform::MsgBox(kBadInteger);
-            return;
-        }
-        const uint32_t word = writeAtRate(high, low);
-        grid->setTextMatrix(row, 1, platform::formatNumber(word * kCountScale / rs, QStringLiteral("##0.00")));
+    // The units and the resistor as they are at Enter: the entry and its read-back agree.
+    const bool engineering = bUseEngUnits;
+    const float rs = sngRs;
+    const AtRateWord word = atRateWordFromText(text, engineering, rs);
+    switch (word.entry) {
+    case AtRateEntry::Ok: break;
+    case AtRateEntry::InvalidSenseResistor:
+        // Without a sense resistor there is no engineering value to write or to show.
+        platform::MsgBox(QStringLiteral("Invalid Sense Resistor Value"));
         return;
+    case AtRateEntry::NotAWord: platform::MsgBox(kBadInteger); return;
     }
-    if (ParseDecimalWord(text, high, low) != 0) {
-        platform::MsgBox(kBadInteger);
-        return;
-    }
-    const uint32_t word = writeAtRate(high, low);
-    grid->setTextMatrix(row, 1, word <= 32767 ? QString::number(word) : QStringLiteral("-") + QString::number(65536 - word));
+    grid->setTextMatrix(row, 1, atRateTextFromWord(writeAtRate(word.high, word.low), engineering, rs));
 }
 
 } // namespace
+
+AtRateWord atRateWordFromText(const QString& text, bool engineeringUnits, float senseResistor)
+{
+    AtRateWord out;
+    QString entry = text;
+    if (engineeringUnits) {
+        const double rs = static_cast<double>(senseResistor);
+        if (!(rs > 0)) {
+            out.entry = AtRateEntry::InvalidSenseResistor;
+            return out;
+        }
+        entry = platform::formatDouble(platform::leadingNumber(text) * rs / kCountScale);
+    }
+    if (ParseDecimalWord(entry, out.high, out.low) != 0)
+        out.entry = AtRateEntry::NotAWord;
+    return out;
+}
+
+QString atRateTextFromWord(uint32_t word, bool engineeringUnits, float senseResistor)
+{
+    if (engineeringUnits)
+        return platform::formatNumber(word * kCountScale / static_cast<double>(senseResistor), QStringLiteral("##0.00"));
+    return word <= 32767 ? QString::number(word) : QStringLiteral("-") + QString::number(65536 - word);
+}
 
 void txtSbsWrite_KeyPress(int16_t KeyAscii)
 {

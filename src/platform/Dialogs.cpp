@@ -1,9 +1,11 @@
-// Default message boxes and file choosers over QMessageBox and QFileDialog, the filter
-// helpers, and the switch that lets tests replace them.
+// Default message boxes, file choosers and colour chooser over QMessageBox, QFileDialog and
+// QColorDialog, the filter helpers, and the switch that lets tests replace them.
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnding.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -93,6 +95,17 @@ public:
             return name;
         }
         return std::nullopt;
+    }
+
+    std::optional<uint32_t> chooseColor(uint32_t initial) override
+    {
+        if (programEnding())
+            return std::nullopt;
+        QColorDialog dialog(vbColor(initial), QApplication::activeWindow());
+        dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+        if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
+            return std::nullopt;
+        return vbColorValue(dialog.selectedColor());
     }
 };
 

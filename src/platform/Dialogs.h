@@ -1,11 +1,12 @@
-// The one seam for message boxes and file choosers. Every message and every file chooser of
-// the program goes through dialogs(), so tests can install a scripted implementation that
-// records what was asked and answers from a queue.
+// The one seam for message boxes, file choosers and the colour chooser. Every message and
+// every chooser of the program goes through dialogs(), so tests can install a scripted
+// implementation that records what was asked and answers from a queue.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 namespace platform {
@@ -45,6 +46,9 @@ public:
     // the name ("*.txt") lists the files it matches and the chooser stays open. It never asks
     // whether to replace an existing file: its callers ask that themselves.
     virtual std::optional<QString> chooseFile(const FileDialogRequest& request) = 0;
+    // The colour the person chose, written &HBBGGRR, or no value when they cancelled. The
+    // chooser opens on `initial`.
+    virtual std::optional<uint32_t> chooseColor(uint32_t initial) = 0;
 };
 
 // The installed implementation; the QMessageBox one unless a test installed its own.

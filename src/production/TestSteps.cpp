@@ -6,6 +6,7 @@
 #include "comm/BoardProtocol.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
+#include "eeprom/FlashRows.h"
 #include "app/EepromState.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -40,15 +41,18 @@ constexpr int kPowerCycles = 4;
 constexpr double kHoldSliceMax = 0.02;
 constexpr double kHoldSliceMin = 0.01;
 
-FlashRowAccess g_flashRow = nullptr;
-
-// One row through the row conversion; the first failing transfer status of the row.
+// One row through the row conversion; the first failing transfer status of the row. With
+// `leaveCell` the read-back text comes back in `value` and the grid cell keeps the value that
+// was programmed.
 int32_t flashRow(QString& value, int16_t gridIndex, int row, bool write, bool read, bool leaveCell)
 {
-    if (!g_flashRow)
-        return p::COMM_NO_RESPONSE; // not wired: nothing reached the gauge
+    struct Restore {
+        bool before = bNoGridUpdate;
+        ~Restore() { bNoGridUpdate = before; }
+    } restore;
+    bNoGridUpdate = leaveCell;
     int32_t status = p::COMM_OK;
-    g_flashRow(value, gridIndex, row, write, read, leaveCell, &status);
+    ReadWriteFlashRow(value, gridIndex, row, write, read, &status);
     return status;
 }
 
@@ -127,7 +131,7 @@ bool readyCountReached()
     }
 }
 
-// Reads REG_CONTROL until the command has finished (it reads 0); false on a failed read,
+// Reads REG_CONTROL until the command has finished (it reads CONTROL_DONE); false on a failed read,
 // when the bound has passed or when the run stopped.
 bool commandFinished()
 {
@@ -136,7 +140,7 @@ bool commandFinished()
         uint8_t control = p::CONTROL_EXECUTE;
         if (Filo8Read(p::REG_CONTROL, control) != p::COMM_OK)
             return false;
-        if (control == 0)
+        if (control == p::CONTROL_DONE)
             return true;
         if (runStopped() || platform::monotonicSeconds() - start >= kCommandPollLimit)
             return false;
@@ -298,8 +302,6 @@ bool writeNacStage()
 }
 
 } // namespace
-
-void setFlashRowAccess(FlashRowAccess access) { g_flashRow = access; }
 
 void StartCurrentTest()
 {

@@ -15,8 +15,9 @@
 #include "eeprom/EepromCommands.h"
 #include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
-#include "eeprom/FlashRows.h"
+#include "engineering/ConstantTables.h"
 #include "engineering/LoginCommands.h"
+#include "engineering/OptionsMenu.h"
 #include "engineering/RegisterPanel.h"
 #include "engineering/SbsCellEditor.h"
 #include "platform/Controls.h"
@@ -27,7 +28,6 @@
 #include "production/PageTabs.h"
 #include "production/SummaryFile.h"
 #include "production/TestGrids.h"
-#include "production/TestSteps.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -70,19 +70,6 @@ QAction* checkedAt(const std::array<QAction*, 3>& items, int index)
     return items[static_cast<size_t>(index)];
 }
 
-// The production steps' road to the row conversion: with `leaveCell` the read-back text
-// comes back to the step and the grid cell keeps the value that was programmed.
-int32_t productionFlashRow(QString& sValue, int16_t iGrid, int vRow, bool bWrite, bool bRead, bool leaveCell,
-                           int32_t* transferStatus)
-{
-    struct Restore {
-        bool before = bNoGridUpdate;
-        ~Restore() { bNoGridUpdate = before; }
-    } restore;
-    bNoGridUpdate = leaveCell;
-    return ReadWriteFlashRow(sValue, iGrid, vRow, bWrite, bRead, transferStatus);
-}
-
 } // namespace
 
 void Main()
@@ -98,7 +85,6 @@ void Main()
 void connectHandlers(Form2& f)
 {
     f.onUnload = Form_Unload;
-    setFlashRowAccess(productionFlashRow);
     connectTestGridHandlers(f);
     connectSummaryHandlers(f);
     connectFlashGridHandlers(f);
@@ -108,17 +94,26 @@ void connectHandlers(Form2& f)
     connectRegisterPanelHandlers(f);
     connectSbsCellEditorHandlers(f);
     connectLoginHandlers(f);
+    connectOptionsMenuHandlers(f);
     connectPageTabHandlers(f);
 }
 
-void Form_Load()
-{
-    Form2& f = Form2::instance();
-    connectHandlers(f);
+namespace {
 
+// Start-up stages, in the order the load handler runs them. Each statement of a stage runs
+// under `step`, so one that fails is skipped and the next one runs.
+
+// Settings: the settings file's name, the wait after every frame and the board's COM port.
+void readLinkSettings()
+{
     step([] { sIniFile = QStringLiteral("kr4470X.ini"); });
     step([] { sngWriteDelay = writeDelayFromText(readSetting("system", "Write Delay", "0.07")); });
     step([] { iCommPort = platform::toInt16(readSetting("System", "Comm Port", "1")); });
+}
+
+// Port: opens the board's COM port; an opened port's menu item is checked and disabled.
+void openBoardPort(Form2& f)
+{
     step([&f] {
         if (frmRS232::instance().ValidateCommPort(iCommPort) == 0) {
             bCommPortOK = true;
@@ -129,6 +124,11 @@ void Form_Load()
             bCommPortOK = false;
         }
     });
+}
+
+// Grids: the constants grids and the stored customer-ID selections.
+void buildConstantGrids(Form2& f)
+{
     step([] { InitFlashGrids(0); });
     // All three settings are read before any box changes: each box's handler rewrites all
     // three keys from the boxes as they are at that moment.
@@ -141,6 +141,11 @@ void Form_Load()
                 step([&f, i] { f.chkUseAsId[i]->setChecked(true); });
         }
     });
+}
+
+// Layout: the first page tab's frame, the window's place and size and the hidden EEPROM panel.
+void placeWindow(Form2& f)
+{
     step([&f] { f.shpPage[0]->setBorderWidth(4); });
     step([&f] {
         f.move(0, 0);
@@ -154,10 +159,14 @@ void Form_Load()
         f.picFlash->hide();
     });
     step([] { bShowAutoProgMsg = true; });
+}
+
+// Colours: the stored background colour for the frames and boxes, light yellow for the two
+// working panels.
+void paintPanels(Form2& f)
+{
     step([&f] { f.vBackColor = readSetting("system", "Background Color", "15724527"); });
 
-    // Panel colours: the stored background colour for the frames and boxes, light yellow
-    // for the two working panels.
     auto paint = [&f](QWidget* w) { step([&f, w] { platform::setBackColor(w, backColorValue(f.vBackColor)); }); };
     for (auto* w : f.fraSystem)
         paint(w);
@@ -184,7 +193,12 @@ void Form_Load()
     step([&f] { f.shpCustID->setFillColor(backColorValue(f.vBackColor)); });
     for (auto* w : f.Frame1)
         paint(w);
+}
 
+// Menus: the constants grids accept editing, the auto-test timer rests and the menu items
+// nobody uses are hidden for good.
+void setIdleStateAndMenus(Form2& f)
+{
     step([] { bFlashIdle = true; });
     step([&f] { f.tmrAutotest->stop(); });
     // The serial link always hands over raw bytes; there is no text mode to switch off.
@@ -194,6 +208,12 @@ void Form_Load()
         f.mnuClearResults->setVisible(false);
         f.mnuChangePassword->setVisible(false);
     });
+}
+
+// Settings: the auto-cycle triggers, the log period, the log register count and the EVM
+// manufacturer switch (which hides "Write all EEPROM").
+void readRunSettings(Form2& f)
+{
     step([] { iChgTrigMode = platform::toInt16(readSetting("AutoCycle", "ChgTrigMode", "0")); });
     step([] { iDsgTrigMode = platform::toInt16(readSetting("AutoCycle", "DsgTrigMode", "0")); });
     step([] { sngChgTrigCapacity = platform::toSingle(readSetting("AutoCycle", "ChgTrigCapacity", "6")); });
@@ -206,12 +226,23 @@ void Form_Load()
         if (bEVMMfr)
             f.cmdWriteAllFlash->hide();
     });
+}
+
+// Grids: the production test grids and the stored auto-programming choice.
+void buildTestGrids(Form2& f)
+{
     // The register names and the log selections are loaded here once the data log exists.
     step([] { InitTestGrids(); });
     step([&f] {
         if (readSetting("System", "Use AutoProgramming", "False") == QLatin1String("True"))
             f.chkUseAutoprogramming->setChecked(true);
     });
+}
+
+// Units and sense resistor: the stored sense resistor and, with a valid one, the stored units
+// view of the constants.
+void applySenseResistorAndUnits(Form2& f)
+{
     step([] { sngRs = platform::toSingle(readSetting("System", "Rs", "0")); });
     // The units view is applied only with a valid sense resistor; each statement of it is
     // skipped on its own when it fails.
@@ -227,6 +258,13 @@ void Form_Load()
         step([&f, on] { f.ChkEngUnits[0]->setChecked(on); });
         step([&f, on] { f.ChkEngUnits[1]->setChecked(on); });
     });
+}
+
+// Layout: the constant tables, the panels' places with the "Test Menu" page shown, the scan
+// and auto-cycle menus, the window centred and the splash closed.
+void finishLayout(Form2& f)
+{
+    step([] { InitConstantTables(); });
     step([&f] {
         platform::setGeometryTwips(f.picCalibration, 1680, 2490, 10415, 8500);
         f.picCalibration->hide();
@@ -248,6 +286,25 @@ void Form_Load()
     });
     step([&f] { CenterForm(f); });
     step([] { frmAbout::unload(); });
+}
+
+} // namespace
+
+void Form_Load()
+{
+    Form2& f = Form2::instance();
+    connectHandlers(f);
+
+    readLinkSettings();
+    openBoardPort(f);
+    buildConstantGrids(f);
+    placeWindow(f);
+    paintPanels(f);
+    setIdleStateAndMenus(f);
+    readRunSettings(f);
+    buildTestGrids(f);
+    applySenseResistorAndUnits(f);
+    finishLayout(f);
 }
 
 void Form_Unload()

@@ -19,7 +19,7 @@
 
 #include <system_error>
 
-class tst_About : public QObject
+class TestAbout : public QObject
 {
     Q_OBJECT
 
@@ -56,7 +56,7 @@ static QString noSuchFile()
     return QString::fromLocal8Bit(std::make_error_code(std::errc::no_such_file_or_directory).message());
 }
 
-void tst_About::initTestCase()
+void TestAbout::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_datedFile = m_dir.filePath(QStringLiteral("dated.bin"));
@@ -70,19 +70,19 @@ void tst_About::initTestCase()
     m_missingFile = m_dir.filePath(QStringLiteral("gone/kr4470X"));
 }
 
-void tst_About::init()
+void TestAbout::init()
 {
     frmAbout::unload();
     frmAbout::setProgramFileForTesting(QString());
 }
 
-void tst_About::cleanup()
+void TestAbout::cleanup()
 {
     frmAbout::unload();
     frmAbout::setProgramFileForTesting(QString());
 }
 
-void tst_About::loadShowsNameAndVersion()
+void TestAbout::loadShowsNameAndVersion()
 {
     frmAbout& about = frmAbout::instance();
     QCOMPARE(about.Description->text(), QStringLiteral("kr4470X Test Software"));
@@ -93,7 +93,7 @@ void tst_About::loadShowsNameAndVersion()
     QVERIFY(!about.isModal());
 }
 
-void tst_About::loadShowsProgramFileDate_data()
+void TestAbout::loadShowsProgramFileDate_data()
 {
     QTest::addColumn<QString>("programFile");  // empty: the running executable
     QTest::addColumn<QString>("updateDate");
@@ -106,7 +106,7 @@ void tst_About::loadShowsProgramFileDate_data()
     QTest::newRow("missing file") << m_missingFile << QStringLiteral("Last Updated 12/30/1899") << noSuchFile();
 }
 
-void tst_About::loadShowsProgramFileDate()
+void TestAbout::loadShowsProgramFileDate()
 {
     QFETCH(QString, programFile);
     QFETCH(QString, updateDate);
@@ -120,7 +120,7 @@ void tst_About::loadShowsProgramFileDate()
     QCOMPARE(about.RevisionLabel->text(), QStringLiteral("Version 1.1.0"));
 }
 
-void tst_About::layout_data()
+void TestAbout::layout_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("spansWindow");  // Width = window width - 220 twips
@@ -130,7 +130,7 @@ void tst_About::layout_data()
         QTest::newRow(name) << QString::fromLatin1(name) << true;
 }
 
-void tst_About::layout()
+void TestAbout::layout()
 {
     QFETCH(QString, control);
     QFETCH(bool, spansWindow);
@@ -147,7 +147,7 @@ void tst_About::layout()
                  qPrintable(QString::number(platform::widthTwips(w))));
 }
 
-void tst_About::loadCentresTheBox()
+void TestAbout::loadCentresTheBox()
 {
     frmAbout& about = frmAbout::instance();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -157,7 +157,7 @@ void tst_About::loadCentresTheBox()
              qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 }
 
-void tst_About::okHidesAndShowingAgainDoesNotReload()
+void TestAbout::okHidesAndShowingAgainDoesNotReload()
 {
     frmAbout& about = frmAbout::instance();
     about.show();
@@ -177,7 +177,7 @@ void tst_About::okHidesAndShowingAgainDoesNotReload()
     QCOMPARE(about.badpathlabel->text(), QString());
 }
 
-void tst_About::unloadThenInstanceLoadsAnew()
+void TestAbout::unloadThenInstanceLoadsAnew()
 {
     frmAbout::instance().show();
     QVERIFY(frmAbout::exists());
@@ -192,7 +192,7 @@ void tst_About::unloadThenInstanceLoadsAnew()
     QCOMPARE(again.badpathlabel->text(), noSuchFile());
 }
 
-void tst_About::controlsCarryAccessibleNames()
+void TestAbout::controlsCarryAccessibleNames()
 {
     frmAbout& about = frmAbout::instance();
     QCOMPARE(about.AboutOK->accessibleName(), QStringLiteral("OK"));
@@ -203,7 +203,7 @@ void tst_About::controlsCarryAccessibleNames()
     }
 }
 
-void tst_About::pictures_data()
+void TestAbout::pictures_data()
 {
     QTest::addColumn<DrawPicture>("draw");
     QTest::addColumn<QSize>("size");
@@ -215,7 +215,7 @@ void tst_About::pictures_data()
     QTest::newRow("bit marker") << &bitMarkerPicture << QSize(13, 13);
 }
 
-void tst_About::pictures()
+void TestAbout::pictures()
 {
     QFETCH(DrawPicture, draw);
     QFETCH(QSize, size);
@@ -231,7 +231,7 @@ void tst_About::pictures()
     QCOMPARE(draw().toImage(), first);
 }
 
-void tst_About::backgroundIsLightEnoughForBlackText()
+void TestAbout::backgroundIsLightEnoughForBlackText()
 {
     const QImage image = mainBackgroundPicture().toImage();
     int darkest = 255;
@@ -242,5 +242,5 @@ void tst_About::backgroundIsLightEnoughForBlackText()
     QVERIFY2(darkest >= 120, qPrintable(QString::number(darkest)));
 }
 
-QTEST_MAIN(tst_About)
+QTEST_MAIN(TestAbout)
 #include "tst_about.moc"

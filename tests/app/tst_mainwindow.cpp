@@ -1,9 +1,10 @@
 // The main window after start-up: the menu tree, the fixed size and centring, the tab lock, the caption
-// reset, the settings file a first run creates, a COM port that does not exist, a closing
-// window, and a look at the window itself.
+// reset, the settings file a first run creates, failing start-up statements that are skipped,
+// a COM port that does not exist, a closing window, and a look at the window itself.
 #include "ScriptedDialogs.h"
 #include "SimLink.h"
 #include "app/AppState.h"
+#include "app/EepromState.h"
 #include "app/Form2.h"
 #include "app/frmAbout.h"
 #include "comm/CommState.h"
@@ -171,6 +172,37 @@ private slots:
         // and start-up goes on.
         QCOMPARE(Form2::instance().picSBS->backColor(), 0xC0FFFFu);
         QVERIFY(!Form2::instance().picSBS->isHidden());
+    }
+
+    void failingStatementsAreSkippedInEveryStage()
+    {
+        // A port with no menu item, trigger and sense-resistor values that do not convert:
+        // each failing statement is skipped and the rest of start-up still runs.
+        SimLink sim;
+        QVERIFY(sim.board().start());
+        QFile ini(iniDir.filePath("kr4470X.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[System]\r\nComm Port=3\r\nRs=abc\r\nEVM Mfr=True\r\n"
+                  "[AutoCycle]\r\nChgTrigMode=many\r\nDsgTrigMode=5\r\n");
+        ini.close();
+        iChgTrigMode = 0;
+        sngRs = 0.0f;
+        qputenv("KR4470X_COM3", sim.board().devicePath().toLocal8Bit());
+        start("/dev/kr4470x-no-such-port");
+        qunsetenv("KR4470X_COM3");
+        Form2& f = Form2::instance();
+        QVERIFY(dialogs->shown.isEmpty());
+        QVERIFY(bCommPortOK); // set before the missing menu item failed
+        QVERIFY(f.picFlash->isHidden());
+        QCOMPARE(f.picSBS->backColor(), 0xC0FFFFu);
+        QCOMPARE(iChgTrigMode, int16_t(0));
+        QCOMPARE(iDsgTrigMode, int16_t(5));
+        QVERIFY(f.cmdWriteAllFlash->isHidden());
+        QCOMPARE(sngRs, 0.0f);
+        QVERIFY(f.txtRs->text().isEmpty());
+        QVERIFY(!f.picSBS->isHidden());
+        QVERIFY(f.mnuOptionsScanOnOff[1]->isChecked());
+        QVERIFY(!frmAbout::exists());
     }
 
     void keepsItsSize()

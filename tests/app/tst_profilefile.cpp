@@ -88,7 +88,7 @@ public:
 
 } // namespace
 
-class tst_ProfileFile : public QObject
+class TestProfileFile : public QObject
 {
     Q_OBJECT
 
@@ -121,21 +121,21 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void tst_ProfileFile::init()
+void TestProfileFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     qputenv("KR4470X_INI_DIR", m_dir->path().toLocal8Bit());
 }
 
-void tst_ProfileFile::store(const QByteArray& content) const
+void TestProfileFile::store(const QByteArray& content) const
 {
     QFile f(iniPath());
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
 }
 
-QByteArray tst_ProfileFile::stored() const
+QByteArray TestProfileFile::stored() const
 {
     QFile f(iniPath());
     if (!f.open(QIODevice::ReadOnly))
@@ -143,7 +143,7 @@ QByteArray tst_ProfileFile::stored() const
     return f.readAll();
 }
 
-void tst_ProfileFile::read_data()
+void TestProfileFile::read_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("section");
@@ -186,7 +186,7 @@ void tst_ProfileFile::read_data()
                                    << QStringLiteral("Gr\u00fc\u00dfe");
 }
 
-void tst_ProfileFile::read()
+void TestProfileFile::read()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, section);
@@ -203,7 +203,7 @@ void tst_ProfileFile::read()
     QCOMPARE(stored(), content); // a read never changes the file
 }
 
-void tst_ProfileFile::readMissingFile()
+void TestProfileFile::readMissingFile()
 {
     QString value;
     QCOMPARE(ProfileFile(iniPath()).readString("system", "Write Delay", "0.07", value, 60), 4);
@@ -211,7 +211,7 @@ void tst_ProfileFile::readMissingFile()
     QVERIFY(!QFile::exists(iniPath()));
 }
 
-void tst_ProfileFile::write_data()
+void TestProfileFile::write_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("section");
@@ -278,7 +278,7 @@ void tst_ProfileFile::write_data()
         << QByteArray("\xEF\xBB\xBF[System]\r\nRs=20.5\r\n");
 }
 
-void tst_ProfileFile::write()
+void TestProfileFile::write()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, section);
@@ -292,7 +292,7 @@ void tst_ProfileFile::write()
     QVERIFY(!QFile::exists(iniPath() + ".lock")); // released after the write
 }
 
-void tst_ProfileFile::writeCreatesFile()
+void TestProfileFile::writeCreatesFile()
 {
     const ProfileFile file(iniPath());
     QVERIFY(file.writeString("system", "Write Delay", "0.07"));
@@ -310,7 +310,7 @@ void tst_ProfileFile::writeCreatesFile()
     QCOMPARE(value, QStringLiteral("1"));
 }
 
-void tst_ProfileFile::writeLatin1()
+void TestProfileFile::writeLatin1()
 {
     const ProfileFile file(iniPath());
     QVERIFY(file.writeString("Security", "PW", QStringLiteral("\u00e9\u00ff")));
@@ -320,7 +320,7 @@ void tst_ProfileFile::writeLatin1()
     QCOMPARE(value, QStringLiteral("\u00e9\u00ff"));
 }
 
-void tst_ProfileFile::writeIntoMissingFolderFails()
+void TestProfileFile::writeIntoMissingFolderFails()
 {
     const QString path = m_dir->filePath(QStringLiteral("missing/kr4470X.ini"));
     QVERIFY(!ProfileFile(path).writeString("a", "k", "1"));
@@ -329,7 +329,7 @@ void tst_ProfileFile::writeIntoMissingFolderFails()
 
 // A live holder that never lets go: the write gives up after its wait, says so on
 // standard error, and goes through once the lock is free.
-void tst_ProfileFile::writeFailsWhileLockHeldTooLong()
+void TestProfileFile::writeFailsWhileLockHeldTooLong()
 {
     store("[a]\r\nk=1\r\n");
     ProfileFileLock other(iniPath());
@@ -348,7 +348,7 @@ void tst_ProfileFile::writeFailsWhileLockHeldTooLong()
 
 // A copy of the program killed while it holds the lock leaves the lock file behind, but
 // the kernel has dropped the lock: the next write need not wait at all.
-void tst_ProfileFile::writeAfterHolderKilledGoesThroughAtOnce()
+void TestProfileFile::writeAfterHolderKilledGoesThroughAtOnce()
 {
     store("[a]\r\nk=1\r\n");
     LockHolder holder;
@@ -365,7 +365,7 @@ void tst_ProfileFile::writeAfterHolderKilledGoesThroughAtOnce()
 }
 
 // A second live copy in the middle of its write: ours waits for it, then goes through.
-void tst_ProfileFile::writeWaitsForLiveHolder()
+void TestProfileFile::writeWaitsForLiveHolder()
 {
     store("[a]\r\nk=1\r\n");
     LockHolder holder;
@@ -380,7 +380,7 @@ void tst_ProfileFile::writeWaitsForLiveHolder()
 
 // A file nobody may write (no write permission bit) stays as it is, even for a user whom
 // the system would let replace it, and the failed write is reported.
-void tst_ProfileFile::readOnlyFileIsNotWritten()
+void TestProfileFile::readOnlyFileIsNotWritten()
 {
     store("[a]\r\nk=1\r\n");
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
@@ -400,7 +400,7 @@ void tst_ProfileFile::readOnlyFileIsNotWritten()
 // file itself, which keeps its owner and permissions. Root may replace anything, so as
 // root the write runs in a child that has become the unprivileged user "nobody"; as any
 // other user the folder is made read-only.
-void tst_ProfileFile::writeInPlaceWhereFileCannotBeReplaced()
+void TestProfileFile::writeInPlaceWhereFileCannotBeReplaced()
 {
     const bool asRoot = ::geteuid() == 0;
     const QString folder = m_dir->filePath(QStringLiteral("shared"));
@@ -451,7 +451,7 @@ void tst_ProfileFile::writeInPlaceWhereFileCannotBeReplaced()
 }
 
 // Nothing is cached: each object reads the file afresh, so neither drops the other's keys.
-void tst_ProfileFile::twoObjectsAlternating()
+void TestProfileFile::twoObjectsAlternating()
 {
     const ProfileFile first(iniPath());
     const ProfileFile second(iniPath());
@@ -466,7 +466,7 @@ void tst_ProfileFile::twoObjectsAlternating()
     }
 }
 
-void tst_ProfileFile::twoThreadsLoseNoKey()
+void TestProfileFile::twoThreadsLoseNoKey()
 {
     constexpr int kKeys = 100;
     const QString path = iniPath();
@@ -498,5 +498,5 @@ void tst_ProfileFile::twoThreadsLoseNoKey()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_ProfileFile)
+QTEST_GUILESS_MAIN(TestProfileFile)
 #include "tst_profilefile.moc"

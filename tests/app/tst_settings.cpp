@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class tst_Settings : public QObject
+class TestSettings : public QObject
 {
     Q_OBJECT
 
@@ -35,21 +35,21 @@ private:
 
 static const QString sIniFile = QStringLiteral("kr4470X.ini");
 
-void tst_Settings::init()
+void TestSettings::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     qputenv("KR4470X_INI_DIR", m_dir->path().toLocal8Bit());
 }
 
-void tst_Settings::store(const QByteArray& content) const
+void TestSettings::store(const QByteArray& content) const
 {
     QFile f(iniFilePath());
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
 }
 
-QByteArray tst_Settings::stored() const
+QByteArray TestSettings::stored() const
 {
     QFile f(iniFilePath());
     if (!f.open(QIODevice::ReadOnly))
@@ -57,7 +57,7 @@ QByteArray tst_Settings::stored() const
     return f.readAll();
 }
 
-void tst_Settings::iniFilePathFollowsEnvironment()
+void TestSettings::iniFilePathFollowsEnvironment()
 {
     QCOMPARE(iniFilePath(), m_dir->filePath(sIniFile));
 
@@ -69,7 +69,7 @@ void tst_Settings::iniFilePathFollowsEnvironment()
 
 // Start-up on a first run: every read returns its default and leaves it in the file, the
 // sections in the order first written, "system" and "System" one section.
-void tst_Settings::firstRunCreatesFile()
+void TestSettings::firstRunCreatesFile()
 {
     QCOMPARE(ReadIni("system", "Write Delay", "0.07", sIniFile), QStringLiteral("0.07"));
     QCOMPARE(ReadIni("System", "Comm Port", "1", sIniFile), QStringLiteral("1"));
@@ -94,7 +94,7 @@ void tst_Settings::firstRunCreatesFile()
     QCOMPARE(stored(), first);
 }
 
-void tst_Settings::readIni_data()
+void TestSettings::readIni_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("section");
@@ -137,7 +137,7 @@ void tst_Settings::readIni_data()
     QTest::newRow("LF file read") << lf << "a" << "k" << "" << "1" << lf;
 }
 
-void tst_Settings::readIni()
+void TestSettings::readIni()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, section);
@@ -151,7 +151,7 @@ void tst_Settings::readIni()
     QCOMPARE(stored(), after);
 }
 
-void tst_Settings::readIniEmptyDefaultCreatesNoFile()
+void TestSettings::readIniEmptyDefaultCreatesNoFile()
 {
     QCOMPARE(ReadIni("Constants", "Row 1", "", sIniFile), QString());
     QVERIFY(!QFile::exists(iniFilePath()));
@@ -159,7 +159,7 @@ void tst_Settings::readIniEmptyDefaultCreatesNoFile()
 
 // A user who made the file read-only keeps it as it is: a missing key reads as its
 // default and is not added.
-void tst_Settings::readIniLeavesReadOnlyFile()
+void TestSettings::readIniLeavesReadOnlyFile()
 {
     store("[System]\r\nComm Port=2\r\n");
     QVERIFY(QFile::setPermissions(iniFilePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
@@ -170,7 +170,7 @@ void tst_Settings::readIniLeavesReadOnlyFile()
 }
 
 // A bare name lives in the settings folder; a full path is taken as it stands.
-void tst_Settings::fileResolution()
+void TestSettings::fileResolution()
 {
     QVERIFY(WriteProfileString("System", "Rs", "20.5", sIniFile));
     QCOMPARE(stored(), QByteArray("[System]\r\nRs=20.5\r\n"));
@@ -184,7 +184,7 @@ void tst_Settings::fileResolution()
     QCOMPARE(ReadIni("Constants", "Row 1", "", QStringLiteral("pack.ini")), QString());
 }
 
-void tst_Settings::writeDelayFromText_data()
+void TestSettings::writeDelayFromText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<float>("expected");
@@ -200,12 +200,12 @@ void tst_Settings::writeDelayFromText_data()
     QTest::newRow("sign") << "+1.5" << 1.5f;
 }
 
-void tst_Settings::writeDelayFromText()
+void TestSettings::writeDelayFromText()
 {
     QFETCH(QString, text);
     QFETCH(float, expected);
     QCOMPARE(::writeDelayFromText(text), expected);
 }
 
-QTEST_GUILESS_MAIN(tst_Settings)
+QTEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"

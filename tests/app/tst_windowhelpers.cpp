@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class tst_WindowHelpers : public QObject
+class TestWindowHelpers : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private:
 
 static const QString kShippedHelp = QStringLiteral(KR4470X_PROGRAM_DIR "/kr4470Xhelp.txt");
 
-QDialog* tst_WindowHelpers::helpWindow()
+QDialog* TestWindowHelpers::helpWindow()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowTitle() == QLatin1String("kr4470X Help"))
@@ -49,7 +49,7 @@ QDialog* tst_WindowHelpers::helpWindow()
     return nullptr;
 }
 
-void tst_WindowHelpers::cleanup()
+void TestWindowHelpers::cleanup()
 {
     if (QDialog* w = helpWindow())
         delete w;
@@ -57,7 +57,7 @@ void tst_WindowHelpers::cleanup()
     setHelpFolderForTesting(QString());
 }
 
-void tst_WindowHelpers::centerForm_data()
+void TestWindowHelpers::centerForm_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("shown");
@@ -69,7 +69,7 @@ void tst_WindowHelpers::centerForm_data()
     QTest::newRow("larger than the screen") << screen + QSize(200, 100) << false;
 }
 
-void tst_WindowHelpers::centerForm()
+void TestWindowHelpers::centerForm()
 {
     QFETCH(QSize, size);
     QFETCH(bool, shown);
@@ -93,7 +93,7 @@ void tst_WindowHelpers::centerForm()
 
 // A window centred before it is first shown has no frame yet; the frame the platform puts
 // around it when shown must not push it off the centre.
-void tst_WindowHelpers::centredBeforeShowStaysCentredInItsFrame()
+void TestWindowHelpers::centredBeforeShowStaysCentredInItsFrame()
 {
     QWidget form;
     form.resize(400, 300);
@@ -109,7 +109,7 @@ void tst_WindowHelpers::centredBeforeShowStaysCentredInItsFrame()
     QCOMPARE(form.size(), QSize(400, 300));
 }
 
-void tst_WindowHelpers::selectAllText_data()
+void TestWindowHelpers::selectAllText_data()
 {
     QTest::addColumn<QString>("text");
 
@@ -117,7 +117,7 @@ void tst_WindowHelpers::selectAllText_data()
     QTest::newRow("empty") << QString();
 }
 
-void tst_WindowHelpers::selectAllText()
+void TestWindowHelpers::selectAllText()
 {
     QFETCH(QString, text);
 
@@ -137,7 +137,7 @@ void tst_WindowHelpers::selectAllText()
     QCOMPARE(box.text(), QStringLiteral("7"));
 }
 
-void tst_WindowHelpers::helpGoesToTheExternalViewer()
+void TestWindowHelpers::helpGoesToTheExternalViewer()
 {
     QCOMPARE(helpFilePath(), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kr4470Xhelp.txt")));
 
@@ -153,7 +153,7 @@ void tst_WindowHelpers::helpGoesToTheExternalViewer()
     QVERIFY(!helpWindow());
 }
 
-void tst_WindowHelpers::helpFallbackWindow_data()
+void TestWindowHelpers::helpFallbackWindow_data()
 {
     QTest::addColumn<bool>("fileThere");
     QTest::addColumn<bool>("systemViewer");  // the real one, which must not start headless
@@ -164,7 +164,7 @@ void tst_WindowHelpers::helpFallbackWindow_data()
     QTest::newRow("missing file") << false << false << 0;
 }
 
-void tst_WindowHelpers::helpFallbackWindow()
+void TestWindowHelpers::helpFallbackWindow()
 {
     QFETCH(bool, fileThere);
     QFETCH(bool, systemViewer);
@@ -217,7 +217,7 @@ void tst_WindowHelpers::helpFallbackWindow()
     QVERIFY(!helpWindow());
 }
 
-void tst_WindowHelpers::shippedHelpTextIsPlainAscii()
+void TestWindowHelpers::shippedHelpTextIsPlainAscii()
 {
     QFile file(kShippedHelp);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -229,5 +229,5 @@ void tst_WindowHelpers::shippedHelpTextIsPlainAscii()
     }
 }
 
-QTEST_MAIN(tst_WindowHelpers)
+QTEST_MAIN(TestWindowHelpers)
 #include "tst_windowhelpers.moc"

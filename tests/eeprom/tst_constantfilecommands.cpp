@@ -1,9 +1,9 @@
-// File > Open and Save of constant files on the real window, with the board simulator
-// behind the customer-ID boxes: the dialogs as set up, save and load round trips in both
-// views, what a load fills in and resets, the sense resistor, the customer-ID rows, the
-// overwrite question, every failure message, and the busy guard.
+// File > Open and Save of constant files on the real window, with the board simulator (behind
+// the in-memory port) behind the customer-ID boxes: the dialogs as set up, save and load
+// round trips in both views, what a load fills in and resets, the sense resistor, the
+// customer-ID rows, the overwrite question, every failure message, and the busy guard.
+#include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
-#include "SimLink.h"
 #include "app/AppState.h"
 #include "app/BoardBusy.h"
 #include "app/EepromState.h"
@@ -30,6 +30,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <utility>
 #include <sys/resource.h>
 
 using platform::FlexGrid;
@@ -81,7 +82,7 @@ class TestConstantFileCommands : public QObject {
 
     QTemporaryDir iniDir;
     QTemporaryDir files;
-    std::unique_ptr<SimLink> sim;
+    std::unique_ptr<MemoryBoard> mem;
     std::unique_ptr<ScriptedDialogs> dialogs;
 
     QString path(const QString& name) const { return files.filePath(name); }
@@ -130,18 +131,18 @@ private slots:
         QVERIFY(files.isValid());
         qputenv("KR4470X_INI_DIR", iniDir.path().toLocal8Bit());
         sIniFile = QStringLiteral("kr4470X.ini");
-        sim = std::make_unique<SimLink>();
-        QString error;
-        QVERIFY2(sim->open(&error), qPrintable(error));
+        mem = std::make_unique<MemoryBoard>();
+        QVERIFY(bCommPortOK);
     }
-    void cleanupTestCase() { sim.reset(); }
+    void cleanupTestCase() { mem.reset(); }
 
     void init()
     {
         dialogs = std::make_unique<ScriptedDialogs>();
-        sim->board().clearFault();
-        sim->board().poke(0x7C, 0x03);
-        sngWriteDelay = kSimTestWriteDelay;
+        mem->clearFault();
+        mem->onFrame = nullptr;
+        mem->poke(0x7C, 0x03);
+        sngWriteDelay = kMemoryTestWriteDelay;
         Form2& f = Form2::instance();
         connectHandlers(f);
         InitFlashGrids(0);
@@ -610,11 +611,17 @@ private slots:
 
         // In the middle of Read EEPROM, neither command starts.
         int dialogsDuring = -1;
-        QTimer::singleShot(200, this, [&] {
-            mnuFileOpenDataEEPROM_Click();
-            mnuFileSaveDataEEPROM_Click();
-            dialogsDuring = int(dialogs->fileRequests.size());
-        });
+        bool clicked = false;
+        mem->onFrame = [&](const QByteArray&) {
+            if (std::exchange(clicked, true))
+                return;
+            // In the wait of the read's first frame.
+            QTimer::singleShot(0, this, [&] {
+                mnuFileOpenDataEEPROM_Click();
+                mnuFileSaveDataEEPROM_Click();
+                dialogsDuring = int(dialogs->fileRequests.size());
+            });
+        };
         cmdReadAllFlash_Click();
         QCOMPARE(dialogsDuring, 0);
         QVERIFY(!QFile::exists(path("busy.gg")));
@@ -628,7 +635,7 @@ private slots:
         const QString file = savedFile("wait.gg", "20");
         QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Use CustID1", "True", file));
         useView(false);
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         bool busyInside = false;
         QTimer::singleShot(50, this, [&] {
             busyInside = boardBusy();
@@ -636,7 +643,7 @@ private slots:
         });
         load(file);
         QVERIFY(busyInside);
-        for (const QByteArray& frame : sim->board().frameLog())
+        for (const QByteArray& frame : mem->frames())
             QVERIFY(static_cast<uint8_t>(frame[1]) != 0x51 && static_cast<uint8_t>(frame[1]) != 0x41); // no write, no pulse
         QVERIFY(f.chkUseAsId[0]->isChecked());
         QVERIFY(bConstantsLoaded);

@@ -1,9 +1,9 @@
 // Read EEPROM, Write all EEPROM, the cell editor and the sense resistor against the board
-// simulator over a pseudo-terminal: what is programmed survives a power cycle, the exact
+// simulator behind the in-memory port: what is programmed survives a power cycle, the exact
 // frames of the programming sequence, the editor's Enter, a failing enable, the default
 // sense resistor, the busy lock and a dead link.
+#include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
-#include "SimLink.h"
 #include "app/AppState.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
@@ -27,21 +27,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-QByteArray frame(int command, int d1, int d2 = 0, int d3 = 0)
-{
-    QByteArray f;
-    for (int b : {0xAA, command, d1, d2, d3})
-        f.append(static_cast<char>(b));
-    return f;
-}
-} // namespace
+#include <utility>
 
 class TestEepromCommands : public QObject {
     Q_OBJECT
 
     QTemporaryDir iniDir;
-    std::unique_ptr<SimLink> sim;
+    std::unique_ptr<MemoryBoard> mem;
     std::unique_ptr<ScriptedDialogs> dialogs;
 
     platform::FlexGrid* grid(int i) { return Form2::instance().gFlash[static_cast<size_t>(i)]; }
@@ -79,17 +71,17 @@ private slots:
     {
         qputenv("KR4470X_INI_DIR", iniDir.path().toLocal8Bit());
         sIniFile = QStringLiteral("kr4470X.ini");
-        sim = std::make_unique<SimLink>();
-        QString error;
-        QVERIFY2(sim->open(&error), qPrintable(error));
+        mem = std::make_unique<MemoryBoard>();
+        QVERIFY(bCommPortOK);
     }
-    void cleanupTestCase() { sim.reset(); }
+    void cleanupTestCase() { mem.reset(); }
 
     void init()
     {
         dialogs = std::make_unique<ScriptedDialogs>();
-        sim->board().clearFault();
-        sngWriteDelay = kSimTestWriteDelay;
+        mem->clearFault();
+        mem->onFrame = nullptr;
+        sngWriteDelay = kMemoryTestWriteDelay;
         Form2& f = Form2::instance();
         connectHandlers(f);
         InitFlashGrids(0);
@@ -132,7 +124,7 @@ private slots:
             grid(g)->setTextMatrix(r, 1, QString());
         cmdReadAllFlash_Click();
         QCOMPARE(values(g), written);
-        const auto committed = sim->board().withBoard([](sim::BoardSim& b) { return b.gauge().committedEeprom(); });
+        const auto committed = mem->withBoard([](sim::BoardSim& b) { return b.gauge().committedEeprom(); });
         for (int i = 0; i < 10; ++i) {
             const int r = 1 + i % 5;
             const int c = i < 5 ? 1 : 3;
@@ -145,15 +137,15 @@ private slots:
     void writeAllSendsTheProgrammingSequence()
     {
         cmdReadAllFlash_Click();
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         cmdWriteAllFlash_Click();
-        const QList<QByteArray> log = sim->board().frameLog();
-        QCOMPARE(log.first(), frame(0x51, 0x6E, 0xDD));
-        QCOMPARE(log.last().left(4), frame(0x51, 0x6E, 0x00).left(4));
+        const QList<QByteArray> log = mem->frames();
+        QCOMPARE(log.first(), boardFrame(0x51, 0x6E, 0xDD));
+        QCOMPARE(log.last().left(4), boardFrame(0x51, 0x6E, 0x00).left(4));
         int pulses = 0;
         for (int i = 0; i + 1 < log.size(); ++i) {
-            if (log[i] == frame(0x41, 1)) {
-                QCOMPARE(log[i + 1], frame(0x41, 0));
+            if (log[i] == boardFrame(0x41, 1)) {
+                QCOMPARE(log[i + 1], boardFrame(0x41, 0));
                 ++pulses;
             }
         }
@@ -172,10 +164,10 @@ private slots:
             if (prompt)
                 prompt->close();
         });
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         cmdWriteAllFlash_Click();
         QVERIFY(prompted);
-        QCOMPARE(sim->board().frameLog().first(), frame(0x51, 0x6E, 0xDD));
+        QCOMPARE(mem->frames().first(), boardFrame(0x51, 0x6E, 0xDD));
     }
 
     void cellEditorWritesOneRowWithItsPulse()
@@ -183,14 +175,14 @@ private slots:
         QLineEdit* editor = openEditor(0, 2);
         QVERIFY(!editor->isHidden());
         editor->setText(QStringLiteral("3200"));
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         QTest::keyClick(editor, Qt::Key_Return);
-        const QList<QByteArray> log = sim->board().frameLog();
-        QCOMPARE(log.first(), frame(0x51, 0x6E, 0xDD));
-        QVERIFY(log.contains(frame(0x41, 1)));
-        QCOMPARE(log.last().left(4), frame(0x51, 0x6E, 0x00).left(4));
+        const QList<QByteArray> log = mem->frames();
+        QCOMPARE(log.first(), boardFrame(0x51, 0x6E, 0xDD));
+        QVERIFY(log.contains(boardFrame(0x41, 1)));
+        QCOMPARE(log.last().left(4), boardFrame(0x51, 0x6E, 0x00).left(4));
         QCOMPARE(grid(0)->TextMatrix(2, 1), QStringLiteral("3200"));
-        QCOMPARE(int(sim->board().withBoard([](sim::BoardSim& b) { return b.gauge().committedEeprom()[1]; })), 144);
+        QCOMPARE(int(mem->withBoard([](sim::BoardSim& b) { return b.gauge().committedEeprom()[1]; })), 144);
         QVERIFY(!editor->isHidden()); // stays open with the typed text
         QCOMPARE(editor->text(), QStringLiteral("3200"));
         QVERIFY(!bUseTypedValue);
@@ -203,11 +195,11 @@ private slots:
         sim::Fault fault;
         fault.kind = sim::FaultKind::LostSync;
         fault.frames = 1;
-        sim->board().setFault(fault);
-        sim->board().clearFrameLog();
+        mem->setFault(fault);
+        mem->clearFrames();
         txtFlashWrite_KeyPress(0, 13);
         QCOMPARE(dialogs->texts(), QStringList {"EEPROM Enable Failed"});
-        QCOMPARE(sim->board().frameLog(), (QList<QByteArray> {frame(0x51, 0x6E, 0xDD), frame(0x51, 0x6E, 0x00)}));
+        QCOMPARE(mem->frames(), (QList<QByteArray> {boardFrame(0x51, 0x6E, 0xDD), boardFrame(0x51, 0x6E, 0x00)}));
     }
 
     void escapeClosesBothEditors()
@@ -308,17 +300,23 @@ private slots:
         Form2& f = Form2::instance();
         bool sawLocked = false;
         int writeFrames = -1;
-        QTimer::singleShot(200, this, [&] {
+        const auto look = [&] {
             sawLocked = !f.ChkEngUnits[0]->isEnabled() && !f.chkUseAsId[0]->isEnabled() && !f.txtRs->isEnabled()
                 && !f.cmdWriteAllFlash->isEnabled() && !f.mnuFileOpenDataEEPROM->isEnabled()
                 && !f.txtPage[0]->isEnabled() && f.txtPage[1]->isEnabled() && !bFlashIdle;
             // A second operation started in the middle does nothing.
-            sim->board().clearFrameLog();
+            mem->clearFrames();
             cmdWriteAllFlash_Click();
             writeFrames = 0;
-            for (const QByteArray& fr : sim->board().frameLog())
+            for (const QByteArray& fr : mem->frames())
                 writeFrames += static_cast<uint8_t>(fr[1]) == 0x51 ? 1 : 0;
-        });
+        };
+        // Looks once the read is on its way: in its first frame's wait.
+        bool looked = false;
+        mem->onFrame = [&](const QByteArray&) {
+            if (!std::exchange(looked, true))
+                QTimer::singleShot(0, this, look);
+        };
         f.mnuFileOpenDataEEPROM->setEnabled(true);
         cmdReadAllFlash_Click();
         QVERIFY(sawLocked);
@@ -357,14 +355,14 @@ private slots:
         useView(false);
         Form2& f = Form2::instance();
         cmdReadAllFlash_Click();
-        const uint8_t before = sim->board().peek(0x77);
+        const uint8_t before = mem->peek(0x77);
         f.gFlash[0]->setTextMatrix(2, 1, QStringLiteral("3000"));
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         QTimer::singleShot(50, this, [] { cmdWriteAllFlash_Click(); });
         f.ChkEngUnits[0]->setChecked(true);
         QVERIFY(bUseEngUnits);
-        QVERIFY(sim->board().frameLog().isEmpty());
-        QCOMPARE(sim->board().peek(0x77), before);
+        QVERIFY(mem->frames().isEmpty());
+        QCOMPARE(mem->peek(0x77), before);
     }
 
     void enterWritesTheRowItWasTypedAt()
@@ -375,11 +373,16 @@ private slots:
         cmdReadAllFlash_Click();
         QLineEdit* editor = openEditor(2, 2);
         editor->setText(QStringLiteral("77"));
-        const uint8_t lastByte = sim->board().peek(0x7F);
-        QTimer::singleShot(5, this, [] { cmdReadAllFlash_Click(); });
+        const uint8_t lastByte = mem->peek(0x7F);
+        bool clicked = false;
+        mem->onFrame = [&](const QByteArray& frame) {
+            if (frame.startsWith(boardFrame(0x51, 0x6E, 0xDD).left(4)) && !std::exchange(clicked, true))
+                QTimer::singleShot(0, this, [] { cmdReadAllFlash_Click(); });
+        };
         txtFlashWrite_KeyPress(2, 13);
-        QCOMPARE(int(sim->board().peek(0x77)), 77);
-        QCOMPARE(sim->board().peek(0x7F), lastByte);
+        QVERIFY(clicked);
+        QCOMPARE(int(mem->peek(0x77)), 77);
+        QCOMPARE(mem->peek(0x7F), lastByte);
         QCOMPARE(grid(2)->TextMatrix(2, 1), QStringLiteral("77"));
     }
 
@@ -396,7 +399,7 @@ private slots:
     {
         sim::Fault fault;
         fault.kind = sim::FaultKind::NoReply;
-        sim->board().setFault(fault);
+        mem->setFault(fault);
         ShowCommStatus(0);
         cmdReadAllFlash_Click();
         QCOMPARE(CommStatusPanel::instance().text(), QStringLiteral("Target Board Not Responding "));

@@ -1,17 +1,15 @@
 // The constants grids and views: the three grids as built, the engineering/native switch with
 // the two units boxes and the controls it moves, the hex image, the customer-ID boxes against
-// the board simulator (warnings after real mouse clicks only, relabelling, stored choices),
-// and the settings start-up applies to them.
+// the board simulator behind the in-memory port (warnings after real mouse clicks only,
+// relabelling, stored choices), and the settings start-up applies to them.
+#include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
-#include "SimLink.h"
 #include "platform/NumberText.h"
 #include "app/AppState.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
 #include "app/frmAbout.h"
 #include "comm/CommState.h"
-#include "comm/QtSerialLink.h"
-#include "comm/frmRS232.h"
 #include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
@@ -57,7 +55,7 @@ class TestFlashGrids : public QObject {
 
     QTemporaryDir iniDir;
     std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<SimLink> sim;
+    std::unique_ptr<MemoryBoard> mem;
 
     QString iniPath() const { return iniDir.filePath("kr4470X.ini"); }
 
@@ -73,23 +71,22 @@ class TestFlashGrids : public QObject {
     // The simulator on COM1 with the gauge's pack configuration byte set.
     void openGauge(uint8_t packConfig)
     {
-        sim = std::make_unique<SimLink>();
-        QString error;
-        QVERIFY2(sim->open(&error), qPrintable(error));
-        sngWriteDelay = kSimTestWriteDelay;
-        sim->board().poke(0x7C, packConfig);
+        mem = std::make_unique<MemoryBoard>();
+        QVERIFY(bCommPortOK);
+        sngWriteDelay = kMemoryTestWriteDelay;
+        mem->poke(0x7C, packConfig);
     }
 
-    // Starts the program as Main does, with COM1 on the simulator and the tests' write delay.
+    // Starts the program as Main does, with COM1 on the simulator (its port closed, for Main
+    // to open) and the tests' write delay.
     void startProgram()
     {
-        sim = std::make_unique<SimLink>();
-        QVERIFY(sim->board().start());
-        qputenv("KR4470X_COM1", sim->board().devicePath().toLocal8Bit());
-        frmRS232::instance().setSerialLink(std::make_unique<QtSerialLink>());
-        frmRS232::instance().resetForTesting();
-        WriteProfileString("system", "Write Delay", platform::formatFloat(kSimTestWriteDelay), sIniFile);
+        mem = std::make_unique<MemoryBoard>();
+        mem->link().close();
+        bCommPortOK = false;
+        WriteProfileString("system", "Write Delay", platform::formatFloat(kMemoryTestWriteDelay), sIniFile);
         Main();
+        QVERIFY(mem->link().isOpen());
     }
 
 private slots:
@@ -110,7 +107,7 @@ private slots:
     {
         Form2::unload();
         frmAbout::unload();
-        sim.reset();
+        mem.reset();
         dialogs.reset();
         bCommPortOK = false;
     }

@@ -1,8 +1,9 @@
-// The EEPROM constant model against the board simulator: every field type's clamps and
-// rounding, the engineering row conversions, the bad-entry and sense-resistor reports, the
-// two flags, the EEPROM image and the transfer status handed back.
+// The EEPROM constant model against the board simulator behind the in-memory port: every
+// field type's clamps and rounding, the engineering row conversions, the bad-entry and
+// sense-resistor reports, the two flags, the EEPROM image and the transfer status handed back.
+#include "FieldTypeCases.h"
+#include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
-#include "SimLink.h"
 #include "app/Form2.h"
 #include "comm/CommState.h"
 #include "comm/Communication.h"
@@ -22,7 +23,7 @@ class TestFlashRows : public QObject {
     Q_OBJECT
 
     QTemporaryDir iniDir;
-    std::unique_ptr<SimLink> sim;
+    std::unique_ptr<MemoryBoard> mem;
     std::unique_ptr<ScriptedDialogs> dialogs;
 
     platform::FlexGrid* grid(int index) { return Form2::instance().gFlash[static_cast<size_t>(index)]; }
@@ -40,17 +41,16 @@ private slots:
     void initTestCase()
     {
         qputenv("KR4470X_INI_DIR", iniDir.path().toLocal8Bit());
-        sim = std::make_unique<SimLink>();
-        QString error;
-        QVERIFY2(sim->open(&error), qPrintable(error));
+        mem = std::make_unique<MemoryBoard>();
+        QVERIFY(bCommPortOK);
     }
-    void cleanupTestCase() { sim.reset(); }
+    void cleanupTestCase() { mem.reset(); }
 
     void init()
     {
         dialogs = std::make_unique<ScriptedDialogs>();
-        sim->board().clearFault();
-        sngWriteDelay = kSimTestWriteDelay;
+        mem->clearFault();
+        sngWriteDelay = kMemoryTestWriteDelay;
         QCOMPARE(Filo8Write(0x6E, 0xDD), 0); // EEPROM writes land only while the gate is open
         Form2& f = Form2::instance();
         for (int g : {0, 2}) {
@@ -75,30 +75,7 @@ private slots:
         Delay(0.1f); // let a reply still on its way land before the next case
     }
 
-    void fieldTypes_data()
-    {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<int>("before");
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<int>("stored");
-        QTest::addColumn<QString>("readBack");
-        QTest::newRow("signed -1") << 0 << 0 << "-1" << 0xFF << "-1";
-        QTest::newRow("signed 200 clamps") << 0 << 0 << "200" << 127 << "127";
-        QTest::newRow("signed -200 clamps") << 0 << 0 << "-200" << 0x80 << "-128";
-        QTest::newRow("signed -0.5 floors") << 0 << 0 << "-0.5" << 0xFF << "-1";
-        QTest::newRow("unsigned 300 clamps") << 1 << 0 << "300" << 255 << "255";
-        QTest::newRow("unsigned -5 clamps") << 1 << 9 << "-5" << 0 << "0";
-        QTest::newRow("unsigned 12.5 to even") << 1 << 0 << "12.5" << 12 << "12";
-        QTest::newRow("unsigned 13.5 to even") << 1 << 0 << "13.5" << 14 << "14";
-        QTest::newRow("unsigned no number") << 1 << 9 << "abc" << 0 << "0";
-        QTest::newRow("hex a5") << 2 << 0 << "a5" << 0xA5 << "A5";
-        QTest::newRow("hex empty is 0") << 2 << 9 << "" << 0 << "00";
-        QTest::newRow("high nibble clamps, low kept") << 3 << 0x5A << "20" << 0xFA << "15";
-        QTest::newRow("low nibble, high kept") << 4 << 0x5A << "3" << 0x53 << "3";
-        QTest::newRow("bits 7..2, low bits kept") << 5 << 0x03 << "63.6" << 0xFF << "63";
-        QTest::newRow("bits 1..0 truncate") << 6 << 0xA0 << "2.9" << 0xA2 << "2";
-        QTest::newRow("bits 1..0 clamp") << 6 << 0x00 << "7" << 0x03 << "3";
-    }
+    void fieldTypes_data() { addFieldTypeCases(); }
     void fieldTypes()
     {
         QFETCH(int, type);
@@ -106,11 +83,11 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(int, stored);
         QFETCH(QString, readBack);
-        sim->board().poke(0x79, static_cast<uint8_t>(before));
+        mem->poke(0x79, static_cast<uint8_t>(before));
         QString value = entry;
         int32_t status = 0;
         QCOMPARE(ReadWriteFlashConstant(static_cast<int16_t>(type), 0x79, value, true, true, &status), 0);
-        QCOMPARE(int(sim->board().peek(0x79)), stored);
+        QCOMPARE(int(mem->peek(0x79)), stored);
         QCOMPARE(value, readBack);
         QCOMPARE(int(yEEShadow[3]), stored);
         QCOMPARE(status, 0);
@@ -126,10 +103,10 @@ private slots:
     void badHexIsRefusedBeforeAnyTransfer()
     {
         QFETCH(QString, entry);
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         QString value = entry;
         ReadWriteFlashConstant(2, 0x7C, value, true, true);
-        QVERIFY(sim->board().frameLog().isEmpty());
+        QVERIFY(mem->frames().isEmpty());
         QCOMPARE(value, entry);
         QCOMPARE(dialogs->texts(), QStringList {"Bad Hex Data Entry in Configuration File"});
         QCOMPARE(int(yFailCode), 200);
@@ -160,9 +137,9 @@ private slots:
         QFETCH(int, address);
         QFETCH(int, stored);
         QFETCH(QString, shown);
-        sim->board().poke(0x7F, 0x00);
+        mem->poke(0x7F, 0x00);
         QCOMPARE(writeRow(0, row, entry), shown);
-        QCOMPARE(int(sim->board().peek(static_cast<uint8_t>(address))), stored);
+        QCOMPARE(int(mem->peek(static_cast<uint8_t>(address))), stored);
         QVERIFY(dialogs->shown.isEmpty());
     }
 
@@ -180,27 +157,27 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(int, nibble);
         QFETCH(QString, shown);
-        sim->board().poke(0x7A, 0x50);
+        mem->poke(0x7A, 0x50);
         QCOMPARE(writeRow(0, 6, entry), shown);
-        QCOMPARE(int(sim->board().peek(0x7A)), 0x50 + nibble);
+        QCOMPARE(int(mem->peek(0x7A)), 0x50 + nibble);
     }
 
     void dischargeRateGainRow()
     {
-        sim->board().poke(0x7E, 0x01);
+        mem->poke(0x7E, 0x01);
         QCOMPARE(writeRow(0, 10, QStringLiteral("25")), QStringLiteral("24.6")); // 64.1 clamps to 63
-        QCOMPARE(int(sim->board().peek(0x7E)), 63 * 4 + 1);
+        QCOMPARE(int(mem->peek(0x7E)), 63 * 4 + 1);
     }
 
     void rawViewPassesTextUnchanged()
     {
         bUseEngUnits = false;
         QCOMPARE(writeRow(2, 1, QStringLiteral("26")), QStringLiteral("26"));
-        QCOMPARE(int(sim->board().peek(0x76)), 26);
+        QCOMPARE(int(mem->peek(0x76)), 26);
         QCOMPARE(writeRow(2, 5, QStringLiteral("5b")), QStringLiteral("5B"));
         // Without the units flag the engineering rows pass raw text too.
         QCOMPARE(writeRow(0, 1, QStringLiteral("27")), QStringLiteral("27"));
-        QCOMPARE(int(sim->board().peek(0x76)), 27);
+        QCOMPARE(int(mem->peek(0x76)), 27);
     }
 
     void customerIdRowsAreHexBytes()
@@ -210,9 +187,9 @@ private slots:
         f.chkUseAsId[0]->setChecked(true);
         dialogs->shown.clear();
         QCOMPARE(writeRow(0, 10, QStringLiteral("c3")), QStringLiteral("C3"));
-        QCOMPARE(int(sim->board().peek(0x7E)), 0xC3);
+        QCOMPARE(int(mem->peek(0x7E)), 0xC3);
         QCOMPARE(writeRow(0, 12, QStringLiteral("3c")), QStringLiteral("3C"));
-        QCOMPARE(int(sim->board().peek(0x7F)), 0x3C);
+        QCOMPARE(int(mem->peek(0x7F)), 0x3C);
         f.chkUseAsId[2]->setChecked(true);
         bUseEngUnits = false;
         QCOMPARE(writeRow(2, 8, QStringLiteral("ff")), QStringLiteral("FF"));
@@ -231,19 +208,19 @@ private slots:
         QFETCH(int, row);
         sngRs = 0.0f;
         bUseEngUnits = grid == 0;
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         QCOMPARE(writeRow(grid, row, QStringLiteral("12")), QStringLiteral("12"));
         QCOMPARE(dialogs->texts(), QStringList {"Invalid Sense Resistor Value"});
         QCOMPARE(int(yFailCode), 100);
-        QVERIFY(sim->board().frameLog().isEmpty());
+        QVERIFY(mem->frames().isEmpty());
     }
 
     void notAFiniteNumber()
     {
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         QCOMPARE(writeRow(0, 2, QStringLiteral("1e400")), QStringLiteral("1e400"));
         QCOMPARE(dialogs->texts(), QStringList {"6  Overflow Error in ReadWriteFlashConstant"});
-        QVERIFY(sim->board().frameLog().isEmpty());
+        QVERIFY(mem->frames().isEmpty());
         dialogs->shown.clear();
         QString value = QStringLiteral("1e400");
         ReadWriteFlashConstant(1, 0x76, value, true, true);
@@ -270,26 +247,26 @@ private slots:
         QFETCH(int, address);
         QFETCH(int, byte);
         QFETCH(QString, shown);
-        sim->board().poke(static_cast<uint8_t>(address), static_cast<uint8_t>(byte));
+        mem->poke(static_cast<uint8_t>(address), static_cast<uint8_t>(byte));
         grid(0)->setTextMatrix(row, 1, cell);
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         QString value;
         ReadWriteFlashRow(value, 0, row, false, true);
         QVERIFY(dialogs->shown.isEmpty());
         QCOMPARE(grid(0)->TextMatrix(row, 1), shown);
-        for (const QByteArray& frame : sim->board().frameLog())
+        for (const QByteArray& frame : mem->frames())
             QCOMPARE(int(static_cast<uint8_t>(frame[1])), 0x50); // reads only
         // A write of the same cell is still refused before any transfer.
         grid(0)->setTextMatrix(row, 1, cell);
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         ReadWriteFlashRow(value, 0, row, true, true);
         QCOMPARE(dialogs->texts(), QStringList {"6  Overflow Error in ReadWriteFlashConstant"});
-        QVERIFY(sim->board().frameLog().isEmpty());
+        QVERIFY(mem->frames().isEmpty());
     }
 
     void flags()
     {
-        sim->board().poke(0x77, 119);
+        mem->poke(0x77, 119);
         platform::FlexGrid* g = grid(0);
         g->setTextMatrix(2, 1, QStringLiteral("cell"));
         // Verify-style read: the cell is left alone, the text comes back converted.
@@ -305,7 +282,7 @@ private slots:
         bUseTypedValue = true;
         value = QStringLiteral("3200");
         ReadWriteFlashRow(value, 0, 2, true, true);
-        QCOMPARE(int(sim->board().peek(0x77)), 144);
+        QCOMPARE(int(mem->peek(0x77)), 144);
         QCOMPARE(g->TextMatrix(2, 1), QStringLiteral("3200"));
     }
 
@@ -321,18 +298,18 @@ private slots:
 
     void readOnlyRowWaitsAndReadsBitFieldsTwice()
     {
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         QString value;
         ReadWriteFlashRow(value, 0, 5, false, true);
-        QCOMPARE(sim->board().frameLog().size(), 2);
-        QCOMPARE(int(yEEShadow[4]), int(sim->board().peek(0x7A)));
+        QCOMPARE(mem->frames().size(), 2);
+        QCOMPARE(int(yEEShadow[4]), int(mem->peek(0x7A)));
     }
 
     void transferStatusIsHandedBack()
     {
         sim::Fault fault;
         fault.kind = sim::FaultKind::NoReply;
-        sim->board().setFault(fault);
+        mem->setFault(fault);
         int32_t status = 0;
         QString value;
         ReadWriteFlashRow(value, 0, 2, false, true, &status);

@@ -1,8 +1,8 @@
-// The register panel and the test grid's cell editor against the board simulator over a
-// pseudo-terminal: entries refused before any bus traffic, a pair read, and the writes of
+// The register panel and the test grid's cell editor against the board simulator behind the
+// in-memory port: entries refused before any bus traffic, a pair read, and the writes of
 // the cell editor with their read-backs.
+#include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
-#include "SimLink.h"
 #include "app/Form2.h"
 #include "comm/CommState.h"
 #include "app/EepromState.h"
@@ -20,7 +20,7 @@ class TestRegisterTools : public QObject {
     Q_OBJECT
 
     QTemporaryDir iniDir;
-    std::unique_ptr<SimLink> sim;
+    std::unique_ptr<MemoryBoard> mem;
     std::unique_ptr<ScriptedDialogs> dialogs;
 
     // Opens the cell editor on row `row` of the test grid and types `text` into it.
@@ -42,10 +42,9 @@ private slots:
     void init()
     {
         dialogs = std::make_unique<ScriptedDialogs>();
-        sim = std::make_unique<SimLink>();
-        QString error;
-        QVERIFY2(sim->open(&error), qPrintable(error));
-        sngWriteDelay = kSimTestWriteDelay;
+        mem = std::make_unique<MemoryBoard>();
+        QVERIFY(bCommPortOK);
+        sngWriteDelay = kMemoryTestWriteDelay;
         Form2& f = Form2::instance();
         connectHandlers(f);
         InitTestGrids();
@@ -57,7 +56,7 @@ private slots:
     void cleanup()
     {
         Form2::unload();
-        sim.reset();
+        mem.reset();
         dialogs.reset();
     }
 
@@ -86,7 +85,7 @@ private slots:
         f.txtWriteSMBusWordAdr->setText(address);
         f.txtWriteSMBusWordDat->setText(data);
         f.txtReadSMBusWordHex->setText(QStringLiteral("old"));
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         if (button == "read")
             cmdReadRegister_Click();
         else if (button == "pair")
@@ -94,14 +93,14 @@ private slots:
         else
             cmdWriteRegister_Click();
         QCOMPARE(dialogs->texts(), QStringList {message});
-        QVERIFY(sim->board().frameLog().isEmpty());
+        QVERIFY(mem->frames().isEmpty());
         QCOMPARE(f.txtReadSMBusWordHex->text(), QStringLiteral("old"));
     }
 
     void readsAndWrites()
     {
         Form2& f = Form2::instance();
-        sim->board().setCellVoltage(3700);
+        mem->setCellVoltage(3700);
         f.txtReadSMBusWordAdr->setText(QStringLiteral("08"));
         cmdReadRegisterPair_Click();
         QCOMPARE(f.txtReadSMBusWordHex->text(), QStringLiteral("0E74"));
@@ -113,7 +112,7 @@ private slots:
         f.txtWriteSMBusWordAdr->setText(QStringLiteral("02"));
         f.txtWriteSMBusWordDat->setText(QStringLiteral("1F4"));
         cmdWriteRegister_Click();
-        QCOMPARE(int(sim->board().peek(0x02)), 0xF4);
+        QCOMPARE(int(mem->peek(0x02)), 0xF4);
         QVERIFY(dialogs->shown.isEmpty());
     }
 
@@ -121,20 +120,20 @@ private slots:
     {
         openEditor(1, QStringLiteral("1F4"));
         txtSbsWrite_KeyPress(13);
-        QCOMPARE(int(sim->board().peek(0x01)), 0xF4);
+        QCOMPARE(int(mem->peek(0x01)), 0xF4);
         QCOMPARE(cell(1), QStringLiteral("F4"));
         QVERIFY(Form2::instance().txtSbsWrite->isHidden());
     }
 
     void cellEditorRowOneRefusesBadHex()
     {
-        const uint8_t before = sim->board().peek(0x01);
+        const uint8_t before = mem->peek(0x01);
         openEditor(1, QStringLiteral("ZZ"));
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         txtSbsWrite_KeyPress(13);
         QCOMPARE(dialogs->texts(), QStringList {"Please enter a valid hex word"});
-        QVERIFY(sim->board().frameLog().isEmpty());
-        QCOMPARE(sim->board().peek(0x01), before);
+        QVERIFY(mem->frames().isEmpty());
+        QCOMPARE(mem->peek(0x01), before);
         QCOMPARE(cell(1), QStringLiteral("ZZ")); // the cell keeps what was typed
         QVERIFY(Form2::instance().txtSbsWrite->isHidden());
     }
@@ -164,8 +163,8 @@ private slots:
         openEditor(2, entry);
         txtSbsWrite_KeyPress(13);
         QVERIFY(dialogs->shown.isEmpty());
-        QCOMPARE(int(sim->board().peek(0x02)), low);
-        QCOMPARE(int(sim->board().peek(0x03)), high);
+        QCOMPARE(int(mem->peek(0x02)), low);
+        QCOMPARE(int(mem->peek(0x03)), high);
         QCOMPARE(cell(2), shown);
     }
 
@@ -189,10 +188,10 @@ private slots:
         bUseEngUnits = engineering;
         sngRs = rs;
         openEditor(2, entry);
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         txtSbsWrite_KeyPress(13);
         QCOMPARE(dialogs->texts(), QStringList {message});
-        QVERIFY(sim->board().frameLog().isEmpty());
+        QVERIFY(mem->frames().isEmpty());
         QVERIFY(Form2::instance().txtSbsWrite->isHidden());
     }
 
@@ -208,7 +207,7 @@ private slots:
     {
         QFETCH(bool, pressRowOne);
         Form2& f = Form2::instance();
-        sim->board().poke(0x01, 0x10);
+        mem->poke(0x01, 0x10);
         f.gSBS[0]->setTextMatrix(1, 1, QStringLiteral("PASS"));
         openEditor(2, QStringLiteral("1000"));
         bool nested = false;
@@ -224,9 +223,9 @@ private slots:
         });
         txtSbsWrite_KeyPress(13);
         QVERIFY(nested);
-        QCOMPARE(sim->board().peek(0x02) + 256 * sim->board().peek(0x03), 1000);
+        QCOMPARE(mem->peek(0x02) + 256 * mem->peek(0x03), 1000);
         QCOMPARE(cell(2), QStringLiteral("1000"));
-        QCOMPARE(int(sim->board().peek(0x01)), 0x10);
+        QCOMPARE(int(mem->peek(0x01)), 0x10);
         QCOMPARE(cell(1), QStringLiteral("PASS"));
         QVERIFY(f.txtSbsWrite->isHidden());
     }
@@ -236,11 +235,11 @@ private slots:
         Form2& f = Form2::instance();
         f.gSBS[0]->setTextMatrix(2, 1, QStringLiteral("PASS"));
         openEditor(2, QStringLiteral("123"));
-        sim->board().clearFrameLog();
+        mem->clearFrames();
         QTest::keyClick(f.txtSbsWrite, Qt::Key_Escape);
         QVERIFY(f.txtSbsWrite->isHidden());
         QCOMPARE(cell(2), QStringLiteral("PASS"));
-        QVERIFY(sim->board().frameLog().isEmpty());
+        QVERIFY(mem->frames().isEmpty());
     }
 
     void enterKeyCommits()
@@ -248,7 +247,7 @@ private slots:
         Form2& f = Form2::instance();
         openEditor(1, QStringLiteral("20"));
         QTest::keyClick(f.txtSbsWrite, Qt::Key_Enter);
-        QCOMPARE(int(sim->board().peek(0x01)), 0x20);
+        QCOMPARE(int(mem->peek(0x01)), 0x20);
         QCOMPARE(cell(1), QStringLiteral("20"));
     }
 };

@@ -213,7 +213,7 @@ private slots:
     {
         dialogs = std::make_unique<ScriptedDialogs>();
         mem = std::make_unique<MemoryBoard>();
-        sngWriteDelay = 0.005f;
+        sngWriteDelay = kMemoryTestWriteDelay;
         Form2& f = Form2::instance();
         connectHandlers(f);
         InitFlashGrids(0);

@@ -77,7 +77,7 @@ QString partOf(int versionHigh)
 
 }  // namespace
 
-class TstBoardSim : public QObject {
+class TestBoardSim : public QObject {
     Q_OBJECT
 private slots:
     void readRegister_data();
@@ -108,7 +108,7 @@ private slots:
     void faultForNextFramesOnly();
 };
 
-void TstBoardSim::readRegister_data()
+void TestBoardSim::readRegister_data()
 {
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<QByteArray>("reply");
@@ -122,7 +122,7 @@ void TstBoardSim::readRegister_data()
     QTest::newRow("data bytes 2 and 3 ignored") << hex("AA502EFFFF") << hex("AA00000100");
 }
 
-void TstBoardSim::readRegister()
+void TestBoardSim::readRegister()
 {
     QFETCH(QByteArray, frame);
     QFETCH(QByteArray, reply);
@@ -130,7 +130,7 @@ void TstBoardSim::readRegister()
     QCOMPARE(b.board.receive(frame).toHex(' '), reply.toHex(' '));
 }
 
-void TstBoardSim::versionIdentifiesVariant_data()
+void TestBoardSim::versionIdentifiesVariant_data()
 {
     QTest::addColumn<Variant>("variant");
     QTest::addColumn<QString>("part");
@@ -139,7 +139,7 @@ void TstBoardSim::versionIdentifiesVariant_data()
     QTest::newRow("unknown") << Variant::Unknown << "unsupported";
 }
 
-void TstBoardSim::versionIdentifiesVariant()
+void TestBoardSim::versionIdentifiesVariant()
 {
     QFETCH(Variant, variant);
     QFETCH(QString, part);
@@ -150,7 +150,7 @@ void TstBoardSim::versionIdentifiesVariant()
     QCOMPARE(word, int(GaugeModel::versionWord(variant)));
 }
 
-void TstBoardSim::writeRegister_data()
+void TestBoardSim::writeRegister_data()
 {
     QTest::addColumn<int>("reg");
     QTest::addColumn<int>("value");
@@ -164,7 +164,7 @@ void TstBoardSim::writeRegister_data()
     QTest::newRow("control ignores other codes") << 0x00 << 0x12 << 0x00;
 }
 
-void TstBoardSim::writeRegister()
+void TestBoardSim::writeRegister()
 {
     QFETCH(int, reg);
     QFETCH(int, value);
@@ -174,7 +174,7 @@ void TstBoardSim::writeRegister()
     QCOMPARE(b.read(reg), readBack);
 }
 
-void TstBoardSim::passThrough_data()
+void TestBoardSim::passThrough_data()
 {
     QTest::addColumn<QByteArray>("frames");
     QTest::addColumn<bool>("packPlus");
@@ -191,7 +191,7 @@ void TstBoardSim::passThrough_data()
     QTest::newRow("unnamed command") << hex("AA99010203") << true << false << false;
 }
 
-void TstBoardSim::passThrough()
+void TestBoardSim::passThrough()
 {
     QFETCH(QByteArray, frames);
     QFETCH(bool, packPlus);
@@ -205,7 +205,7 @@ void TstBoardSim::passThrough()
     QCOMPARE(b.board.loadSwitch(), loadSwitch);
 }
 
-void TstBoardSim::unpoweredGauge()
+void TestBoardSim::unpoweredGauge()
 {
     Bench b;
     b.send("AA43000000");
@@ -218,7 +218,7 @@ void TstBoardSim::unpoweredGauge()
     QCOMPARE(b.read(reg::AtRateLow), 0x00);  // the write to the dead gauge was lost
 }
 
-void TstBoardSim::boardError_data()
+void TestBoardSim::boardError_data()
 {
     QTest::addColumn<int>("k");
     QTest::addColumn<QByteArray>("frame");
@@ -231,7 +231,7 @@ void TstBoardSim::boardError_data()
     QTest::newRow("write") << 2 << hex("AA51020500") << hex("AA80000000");
 }
 
-void TstBoardSim::boardError()
+void TestBoardSim::boardError()
 {
     QFETCH(int, k);
     QFETCH(QByteArray, frame);
@@ -248,7 +248,7 @@ void TstBoardSim::boardError()
     QCOMPARE(b.read(reg::AtRateLow), 0x00);
 }
 
-void TstBoardSim::framing_data()
+void TestBoardSim::framing_data()
 {
     QTest::addColumn<QList<QByteArray>>("chunks");
     QTest::addColumn<QByteArray>("replies");
@@ -268,7 +268,7 @@ void TstBoardSim::framing_data()
     QTest::newRow("unfinished frame waits") << QList<QByteArray>{hex("AA502E")} << QByteArray() << QList<QByteArray>{};
 }
 
-void TstBoardSim::framing()
+void TestBoardSim::framing()
 {
     QFETCH(QList<QByteArray>, chunks);
     QFETCH(QByteArray, replies);
@@ -283,7 +283,7 @@ void TstBoardSim::framing()
     QVERIFY(b.board.frameLog().isEmpty());
 }
 
-void TstBoardSim::eepromCommit_data()
+void TestBoardSim::eepromCommit_data()
 {
     QTest::addColumn<bool>("gateOpen");
     QTest::addColumn<QByteArray>("pulse");
@@ -298,7 +298,7 @@ void TstBoardSim::eepromCommit_data()
     QTest::newRow("gate open, off only: lost") << true << off << 0x55 << 0x1A;
 }
 
-void TstBoardSim::eepromCommit()
+void TestBoardSim::eepromCommit()
 {
     QFETCH(bool, gateOpen);
     QFETCH(QByteArray, pulse);
@@ -317,7 +317,7 @@ void TstBoardSim::eepromCommit()
     QCOMPARE(b.read(0x77), 0x77);  // the other bytes stay as they were
 }
 
-void TstBoardSim::powerCycleSetsPorKeepsNac()
+void TestBoardSim::powerCycleSetsPorKeepsNac()
 {
     Bench b;
     b.writeWord(reg::AtRateLow, 0x5AA5);
@@ -340,7 +340,7 @@ void TstBoardSim::powerCycleSetsPorKeepsNac()
     QVERIFY(b.read(reg::ReadyCount) >= 9);
 }
 
-void TstBoardSim::controlCommands_data()
+void TestBoardSim::controlCommands_data()
 {
     QTest::addColumn<int>("modeValue");
     QTest::addColumn<int>("nacAfter");
@@ -353,7 +353,7 @@ void TstBoardSim::controlCommands_data()
     QTest::newRow("no command selected") << 0x00 << 0x1234 << 0x00 << 0x5AA5;
 }
 
-void TstBoardSim::controlCommands()
+void TestBoardSim::controlCommands()
 {
     QFETCH(int, modeValue);
     QFETCH(int, nacAfter);
@@ -371,7 +371,7 @@ void TstBoardSim::controlCommands()
     QCOMPARE(b.readWord(reg::AtRateLow), atRateAfter);
 }
 
-void TstBoardSim::controlBusy()
+void TestBoardSim::controlBusy()
 {
     Bench b;
     b.board.gauge().setCommandDelay(300ms);
@@ -396,7 +396,7 @@ void TstBoardSim::controlBusy()
     QCOMPARE(b.readWord(reg::NacLow), 0x1111);
 }
 
-void TstBoardSim::countWord_data()
+void TestBoardSim::countWord_data()
 {
     QTest::addColumn<double>("rate");
     QTest::addColumn<bool>("loadOn");
@@ -409,7 +409,7 @@ void TstBoardSim::countWord_data()
     QTest::newRow("under a count") << 1.0 << true << 900 << 0;
 }
 
-void TstBoardSim::countWord()
+void TestBoardSim::countWord()
 {
     QFETCH(double, rate);
     QFETCH(bool, loadOn);
@@ -428,7 +428,7 @@ void TstBoardSim::countWord()
     QCOMPARE(b.readWord(reg::CountLow), end);  // the count rests with the load off
 }
 
-void TstBoardSim::readyCount_data()
+void TestBoardSim::readyCount_data()
 {
     QTest::addColumn<bool>("neverReady");
     QTest::addColumn<int>("afterMs");
@@ -438,7 +438,7 @@ void TstBoardSim::readyCount_data()
     QTest::newRow("never ready, a minute later") << true << 60000 << false;
 }
 
-void TstBoardSim::readyCount()
+void TestBoardSim::readyCount()
 {
     QFETCH(bool, neverReady);
     QFETCH(int, afterMs);
@@ -457,7 +457,7 @@ void TstBoardSim::readyCount()
     QVERIFY(b.read(reg::ReadyCount) >= 9);
 }
 
-void TstBoardSim::faults_data()
+void TestBoardSim::faults_data()
 {
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<QByteArray>("frame");
@@ -485,7 +485,7 @@ void TstBoardSim::faults_data()
     QTest::newRow("garbage around") << fault(FaultKind::Garbage) << read << hex("13F0AA00000100FE01") << 0 << true;
 }
 
-void TstBoardSim::faults()
+void TestBoardSim::faults()
 {
     QFETCH(Fault, fault);
     QFETCH(QByteArray, frame);
@@ -501,7 +501,7 @@ void TstBoardSim::faults()
     QCOMPARE(b.board.frameLog(), QList<QByteArray>{frame});
 }
 
-void TstBoardSim::faultForNextFramesOnly()
+void TestBoardSim::faultForNextFramesOnly()
 {
     Bench b;
     Fault f;
@@ -514,5 +514,5 @@ void TstBoardSim::faultForNextFramesOnly()
     QCOMPARE(b.board.fault().kind, FaultKind::None);
 }
 
-QTEST_APPLESS_MAIN(TstBoardSim)
+QTEST_APPLESS_MAIN(TestBoardSim)
 #include "tst_boardsim.moc"

@@ -43,7 +43,7 @@ QByteArray transfer(const QString& device, const QByteArray& frame, qsizetype co
 
 }  // namespace
 
-class TstBoardSimProgram : public QObject {
+class TestBoardSimProgram : public QObject {
     Q_OBJECT
 private slots:
     void answersOnPrintedDevice_data();
@@ -52,7 +52,7 @@ private slots:
     void badOptionsRefused();
 };
 
-void TstBoardSimProgram::answersOnPrintedDevice_data()
+void TestBoardSimProgram::answersOnPrintedDevice_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("frame");
@@ -72,7 +72,7 @@ void TstBoardSimProgram::answersOnPrintedDevice_data()
                                << QByteArray::fromHex("5500000100");
 }
 
-void TstBoardSimProgram::answersOnPrintedDevice()
+void TestBoardSimProgram::answersOnPrintedDevice()
 {
     QFETCH(QStringList, options);
     QFETCH(QByteArray, frame);
@@ -98,7 +98,7 @@ void TstBoardSimProgram::answersOnPrintedDevice()
     QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
 }
 
-void TstBoardSimProgram::badOptionsRefused_data()
+void TestBoardSimProgram::badOptionsRefused_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::newRow("variant") << QStringList{"--variant", "kr44702"};
@@ -109,7 +109,7 @@ void TstBoardSimProgram::badOptionsRefused_data()
     QTest::newRow("unknown option") << QStringList{"--colour", "red"};
 }
 
-void TstBoardSimProgram::badOptionsRefused()
+void TestBoardSimProgram::badOptionsRefused()
 {
     QFETCH(QStringList, options);
     QProcess sim;
@@ -120,5 +120,5 @@ void TstBoardSimProgram::badOptionsRefused()
     QVERIFY(sim.readAllStandardError().contains("Usage"));
 }
 
-QTEST_GUILESS_MAIN(TstBoardSimProgram)
+QTEST_GUILESS_MAIN(TestBoardSimProgram)
 #include "tst_boardsimprogram.moc"

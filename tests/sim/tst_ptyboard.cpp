@@ -76,7 +76,7 @@ private:
 
 }  // namespace
 
-class TstPtyBoard : public QObject {
+class TestPtyBoard : public QObject {
     Q_OBJECT
 private slots:
     void versionReadOverRawLine();
@@ -89,7 +89,7 @@ private slots:
     void frameLogAndLines();
 };
 
-void TstPtyBoard::versionReadOverRawLine()
+void TestPtyBoard::versionReadOverRawLine()
 {
     PtyBoard board;
     QString error;
@@ -103,7 +103,7 @@ void TstPtyBoard::versionReadOverRawLine()
     QCOMPARE(static_cast<std::uint8_t>(reply[3]), GaugeModel::versionWord(Variant::Kr44700) & 0xFF);
 }
 
-void TstPtyBoard::versionReadWithSerialPort()
+void TestPtyBoard::versionReadWithSerialPort()
 {
     PtyBoard board;
     QVERIFY(board.start());
@@ -125,7 +125,7 @@ void TstPtyBoard::versionReadWithSerialPort()
     QCOMPARE(reply.toHex(' '), hex("AA0000A000").toHex(' '));
 }
 
-void TstPtyBoard::frameSplitAcrossWrites()
+void TestPtyBoard::frameSplitAcrossWrites()
 {
     PtyBoard board;
     QVERIFY(board.start());
@@ -136,7 +136,7 @@ void TstPtyBoard::frameSplitAcrossWrites()
     QCOMPARE(line.receive(kFrameSize).toHex(' '), hex("AA00007400").toHex(' '));
 }
 
-void TstPtyBoard::reopenedLineStillAnswered()
+void TestPtyBoard::reopenedLineStillAnswered()
 {
     PtyBoard board;
     QVERIFY(board.start());
@@ -148,7 +148,7 @@ void TstPtyBoard::reopenedLineStillAnswered()
     }
 }
 
-void TstPtyBoard::symlinkFollowsDevice()
+void TestPtyBoard::symlinkFollowsDevice()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -178,7 +178,7 @@ void TstPtyBoard::symlinkFollowsDevice()
     QVERIFY(QFileInfo(plain).isFile());
 }
 
-void TstPtyBoard::stopAndRestartKeepState()
+void TestPtyBoard::stopAndRestartKeepState()
 {
     PtyBoard board;
     QVERIFY(board.start());
@@ -194,7 +194,7 @@ void TstPtyBoard::stopAndRestartKeepState()
     QCOMPARE(line.receive(2 * kFrameSize).toHex(' '), hex("AA00000A00AA00000F00").toHex(' '));
 }
 
-void TstPtyBoard::lateReplyHeldBack()
+void TestPtyBoard::lateReplyHeldBack()
 {
     PtyBoard board;
     QVERIFY(board.start());
@@ -212,7 +212,7 @@ void TstPtyBoard::lateReplyHeldBack()
     QCOMPARE(line.receive(kFrameSize).toHex(' '), hex("AA0000B300").toHex(' '));
 }
 
-void TstPtyBoard::frameLogAndLines()
+void TestPtyBoard::frameLogAndLines()
 {
     PtyBoard board;
     QVERIFY(board.start());
@@ -229,5 +229,5 @@ void TstPtyBoard::frameLogAndLines()
     QVERIFY(board.frameLog().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TstPtyBoard)
+QTEST_GUILESS_MAIN(TestPtyBoard)
 #include "tst_ptyboard.moc"

@@ -1,6 +1,7 @@
 // Test fixture: the board simulator behind the in-memory serial port, installed as the
 // transport's port and opened. Replies arrive through the event loop during the transfer's
-// wait, as they would on the wire, without a pseudo-terminal or a thread.
+// wait, as they would on the wire, without a pseudo-terminal or a thread. Its knobs carry the
+// names of the pseudo-terminal board's (PtyBoard), so a test reads the same over either link.
 #pragma once
 
 #include "BoardSim.h"
@@ -9,7 +10,14 @@
 #include <QByteArray>
 #include <QList>
 
+#include <cstdint>
 #include <functional>
+#include <utility>
+
+// The write delay the tests over the in-memory link use: a reply arrives through the event
+// loop at once, so a short wait suffices. The waits the program adds of its own stay as they
+// are; the tests over the pseudo-terminal keep the longer kSimTestWriteDelay.
+constexpr float kMemoryTestWriteDelay = 0.005f;
 
 class MemoryBoard {
 public:
@@ -25,6 +33,22 @@ public:
     // Every frame the board received, oldest first.
     QList<QByteArray> frames() const { return m_board.frameLog(); }
     void clearFrames() { m_board.clearFrameLog(); }
+
+    // The simulator's knobs, as PtyBoard has them.
+    template <class F>
+    auto withBoard(F&& f)
+    {
+        return std::forward<F>(f)(m_board);
+    }
+    void setFault(const sim::Fault& fault) { m_board.setFault(fault); }
+    void clearFault() { m_board.clearFault(); }
+    std::uint8_t peek(std::uint8_t r) { return m_board.gauge().peek(r); }
+    void poke(std::uint8_t r, std::uint8_t value) { m_board.gauge().poke(r, value); }
+    void setVariant(sim::Variant v) { m_board.gauge().setVariant(v); }
+    void setCellVoltage(int millivolts) { m_board.gauge().setCellVoltage(millivolts); }
+    bool packPlus() const { return m_board.packPlus(); }
+    bool packMinus() const { return m_board.packMinus(); }
+    bool loadSwitch() const { return m_board.loadSwitch(); }
 
     // Frames for which this returns true never reach the board: it stays silent.
     std::function<bool(const QByteArray& frame)> silentFor;

@@ -1,6 +1,6 @@
-// Test stand-in for message boxes and file choosers: records every message and every
-// chooser's set-up and answers from queues (OK when the message queue is empty, Cancel when
-// the file queue is). Installed for its lifetime.
+// Test stand-in for message boxes, file choosers and the colour chooser: records every
+// message and every chooser's set-up and answers from queues (OK when the message queue is
+// empty, Cancel when a chooser's queue is). Installed for its lifetime.
 #pragma once
 
 #include "platform/Dialogs.h"
@@ -46,6 +46,14 @@ public:
         return QFileInfo(platform::withDefaultExtension(*answer, request.filter)).absoluteFilePath();
     }
 
+    // A queued colour (&HBBGGRR) is what the person chose; std::nullopt in the queue is a
+    // Cancel.
+    std::optional<uint32_t> chooseColor(uint32_t initial) override
+    {
+        colorRequests.append(initial);
+        return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
+    }
+
     QStringList texts() const
     {
         QStringList out;
@@ -58,4 +66,6 @@ public:
     QQueue<platform::MsgAnswer> answers;
     QList<platform::FileDialogRequest> fileRequests;
     QQueue<std::optional<QString>> fileAnswers;
+    QList<uint32_t> colorRequests; // the colour each chooser opened on
+    QQueue<std::optional<uint32_t>> colorAnswers;
 };

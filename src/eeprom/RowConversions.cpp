@@ -1,0 +1,132 @@
+// Field and row conversions of the EEPROM constants: double precision, left to right, with
+// the sense resistor widened from its 32-bit float.
+#include "eeprom/RowConversions.h"
+
+#include "comm/Miscellaneous.h"
+#include "platform/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+using platform::formatDouble;
+using platform::formatNumber;
+using platform::leadingNumber;
+using platform::roundHalfEven;
+
+namespace {
+
+double clamp(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
+
+// A self-discharge rate of 0 or less writes the slowest code; a field this low shows 100.
+const QString kSlowestSelfDischarge = QStringLiteral("255");
+constexpr double kSelfDischargeShownFloor = 0.0234;
+const QString kFastestSelfDischarge = QStringLiteral("100");
+
+// The byte for the number v (c: the byte read before, for bit fields).
+uint8_t numberByte(FieldType type, double v, uint8_t c)
+{
+    switch (type) {
+    case kSignedByte:
+        v = clamp(v, -128, 127);
+        if (v < 0)
+            v = std::floor(v) + 256;
+        return static_cast<uint8_t>(roundHalfEven(v));
+    case kUnsignedByte: return static_cast<uint8_t>(roundHalfEven(clamp(v, 0, 255)));
+    case kHighNibble: return static_cast<uint8_t>(roundHalfEven(clamp(v, 0, 15)) * 16 + (c & 0x0F));
+    case kLowNibble: return static_cast<uint8_t>((c & 0xF0) + roundHalfEven(clamp(v, 0, 15)));
+    case kBits7to2: return static_cast<uint8_t>(roundHalfEven(clamp(v, 0, 63)) * 4 + (c & 0x03));
+    case kBits1to0: return static_cast<uint8_t>((c & 0xFC) + clamp(std::floor(v), 0, 3)); // truncates
+    case kHexByte: break;
+    }
+    return 0;
+}
+
+} // namespace
+
+FieldByte fieldByteFromText(FieldType type, const QString& text, uint8_t current)
+{
+    if (type == kHexByte) {
+        const int16_t h = HexToByte(text);
+        if (h < 0)
+            return {FieldEntry::BadHex, 0};
+        return {FieldEntry::Ok, static_cast<uint8_t>(h)};
+    }
+    const double v = leadingNumber(text);
+    if (!std::isfinite(v))
+        return {FieldEntry::Overflow, 0};
+    return {FieldEntry::Ok, numberByte(type, v, current)};
+}
+
+QString fieldTextFromByte(FieldType type, uint8_t r)
+{
+    switch (type) {
+    case kSignedByte: return r > 127 ? QStringLiteral("-") + QString::number(256 - r) : QString::number(r);
+    case kUnsignedByte: return QString::number(r);
+    case kHexByte: return Hex2(r);
+    case kHighNibble: return QString::number(r >> 4);
+    case kLowNibble: return QString::number(r & 15);
+    case kBits7to2: return QString::number(r >> 2);
+    case kBits1to0: return QString::number(r & 3);
+    }
+    return QString();
+}
+
+bool rowConverts(const ConstantRow& row, const RowContext& context)
+{
+    return row.toGauge && (!row.unitsOnly || context.engineeringUnits) && !usedAsCustomerId(row, context.customerIds);
+}
+
+bool senseResistorMissing(const ConstantRow& row, const RowContext& context)
+{
+    return row.senseCheck && !(context.senseResistor > 0);
+}
+
+FieldText rowTextToField(const ConstantRow& row, const QString& value, const RowContext& context)
+{
+    if (!rowConverts(row, context))
+        return {value, false};
+    const double v = leadingNumber(value);
+    if (row.selfDischarge && v <= 0)
+        return {kSlowestSelfDischarge, false};
+    const double x = row.toGauge(v, static_cast<double>(context.senseResistor));
+    if (!std::isfinite(x))
+        return {value, true};
+    return {formatDouble(x), false};
+}
+
+QString rowTextFromField(const ConstantRow& row, const QString& fieldText, const RowContext& context)
+{
+    if (!rowConverts(row, context) || !row.fromGauge)
+        return fieldText;
+    const double r = leadingNumber(fieldText);
+    if (row.selfDischarge && r <= kSelfDischargeShownFloor)
+        return kFastestSelfDischarge;
+    return formatNumber(row.fromGauge(r, static_cast<double>(context.senseResistor)), QString::fromLatin1(row.format));
+}
+
+RowByte rowByteFromText(const ConstantRow& row, const QString& value, const RowContext& context, uint8_t current)
+{
+    RowByte out;
+    out.field = rowField(row, context.customerIds);
+    if (senseResistorMissing(row, context)) {
+        out.entry = RowEntry::InvalidSenseResistor;
+        return out;
+    }
+    const FieldText passed = rowTextToField(row, value, context);
+    if (passed.overflow) {
+        out.entry = RowEntry::Overflow;
+        return out;
+    }
+    const FieldByte field = fieldByteFromText(out.field.type, passed.text, current);
+    switch (field.entry) {
+    case FieldEntry::Ok: out.byte = field.byte; break;
+    case FieldEntry::BadHex: out.entry = RowEntry::BadHex; break;
+    case FieldEntry::Overflow: out.entry = RowEntry::Overflow; break;
+    }
+    return out;
+}
+
+QString rowTextFromByte(const ConstantRow& row, uint8_t byte, const RowContext& context)
+{
+    return rowTextFromField(row, fieldTextFromByte(rowField(row, context.customerIds).type, byte), context);
+}

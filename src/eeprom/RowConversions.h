@@ -1,0 +1,75 @@
+// The arithmetic of the constant rows, apart from the grids and the link: a field's text to
+// its byte and back, and a row's value text to the text its field takes (and the read-back
+// text to what the row shows), given the sense resistor, the units flag and the customer-ID
+// boxes. Numbers pass between the steps as their 15-digit decimal text, as they do between
+// the field access and the grid, which decides the halves when a field rounds.
+#pragma once
+
+#include "eeprom/ConstantRows.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// --- One field ----------------------------------------------------------------------------
+
+enum class FieldEntry {
+    Ok,
+    BadHex,   // a hex field's text is not one or two hex digits
+    Overflow, // the number is out of a double's range
+};
+
+struct FieldByte {
+    FieldEntry entry = FieldEntry::Ok;
+    uint8_t byte = 0;
+};
+
+// The byte a write sends for `text` in a field of `type`; `current` is the byte read before
+// (a bit field keeps its other bits).
+FieldByte fieldByteFromText(FieldType type, const QString& text, uint8_t current);
+
+// The text a field of `type` shows for the byte read back.
+QString fieldTextFromByte(FieldType type, uint8_t byte);
+
+// --- One row ------------------------------------------------------------------------------
+
+// What a row's conversion depends on, as it is when the row is processed.
+struct RowContext {
+    float senseResistor = 0.0f; // milliohms; zero or less is invalid
+    bool engineeringUnits = false;
+    CustomerIds customerIds {};
+};
+
+// The row converts between its unit and its field (it has a conversion, the units flag
+// allows it, and its byte is not a customer ID).
+bool rowConverts(const ConstantRow& row, const RowContext& context);
+
+// The row needs a valid sense resistor and there is none.
+bool senseResistorMissing(const ConstantRow& row, const RowContext& context);
+
+// The text the row's field is accessed with. `overflow`: the converted number is out of a
+// double's range; `text` is then the value text unchanged.
+struct FieldText {
+    QString text;
+    bool overflow = false;
+};
+FieldText rowTextToField(const ConstantRow& row, const QString& value, const RowContext& context);
+
+// What the row shows for the text its field gave back (or the text it was accessed with,
+// when nothing was read).
+QString rowTextFromField(const ConstantRow& row, const QString& fieldText, const RowContext& context);
+
+// The whole way from a row's value text to the byte written, and from a byte to the text shown.
+enum class RowEntry {
+    Ok,
+    InvalidSenseResistor,
+    BadHex,
+    Overflow,
+};
+struct RowByte {
+    RowEntry entry = RowEntry::Ok;
+    RowField field {};
+    uint8_t byte = 0;
+};
+RowByte rowByteFromText(const ConstantRow& row, const QString& value, const RowContext& context, uint8_t current);
+QString rowTextFromByte(const ConstantRow& row, uint8_t byte, const RowContext& context);
