@@ -151,12 +151,14 @@ void engineeringPage(Form2& f)
 
     f.picSBS->hide();
     f.picFlash->show();
-    for (QWidget* w : {static_cast<QWidget*>(f.cmdReadAllFlash), static_cast<QWidget*>(f.cmdWriteAllFlash),
-                       static_cast<QWidget*>(f.lblTestEnable), static_cast<QWidget*>(f.shpTestEnable),
-                       static_cast<QWidget*>(f.chkUseAsId[0]), static_cast<QWidget*>(f.chkUseAsId[1]),
-                       static_cast<QWidget*>(f.ChkEngUnits[0]), static_cast<QWidget*>(f.shpCustID),
-                       static_cast<QWidget*>(f.lblCheckID)})
+    for (QWidget* w : {static_cast<QWidget*>(f.cmdReadAllFlash), static_cast<QWidget*>(f.lblTestEnable),
+                       static_cast<QWidget*>(f.shpTestEnable), static_cast<QWidget*>(f.chkUseAsId[0]),
+                       static_cast<QWidget*>(f.chkUseAsId[1]), static_cast<QWidget*>(f.ChkEngUnits[0]),
+                       static_cast<QWidget*>(f.shpCustID), static_cast<QWidget*>(f.lblCheckID)})
         w->show();
+    // An EVM manufacturer's station never offers Write all EEPROM.
+    if (!bEVMMfr)
+        f.cmdWriteAllFlash->show();
     for (QCheckBox* box : f.chkTestEnable)
         box->show();
     for (QWidget* w : {static_cast<QWidget*>(f.chkUseAsId[2]), static_cast<QWidget*>(f.ChkEngUnits[1]),

@@ -380,6 +380,18 @@ private slots:
         QVERIFY(f.mnuFileSaveDataEEPROM->isEnabled());
     }
 
+    void evmManufacturerNeverSeesWriteAll()
+    {
+        Form2::unload();
+        startProgram(*mem, iniDir.path(), "EVM Mfr=True\r\n");
+        Form2& f = Form2::instance();
+        QVERIFY(bEVMMfr);
+        QVERIFY(!shown(f.cmdWriteAllFlash));
+        visitEngineering(QStringLiteral("tqzw"));
+        QVERIFY(shown(f.cmdReadAllFlash));
+        QVERIFY(!shown(f.cmdWriteAllFlash));
+    }
+
     void engineeringOpensWhenThePowerUpFails()
     {
         Form2& f = Form2::instance();
