@@ -58,7 +58,7 @@ inline void startProgram(MemoryBoard& mem, const QString& iniFolder, const QByte
 {
     QFile ini(QDir(iniFolder).filePath(QStringLiteral("kr4470X.ini")));
     if (ini.open(QIODevice::WriteOnly))
-        ini.write("[system]\r\nWrite Delay=0.005\r\n" + extraSystemKeys);
+        ini.write("[system]\r\nWrite Delay=" + QByteArray::number(kMemoryTestWriteDelay) + "\r\n" + extraSystemKeys);
     ini.close();
     mem.link().close(); // the load handler opens it, as it opens COM1
     Form_Load();
