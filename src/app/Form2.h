@@ -2,6 +2,7 @@
 // arrays), its menus, and the handlers that belong to the frame itself.
 #pragma once
 
+#include <QDateTime>
 #include <QMainWindow>
 
 #include <array>
@@ -203,6 +204,11 @@ public:
     int16_t iEditGrid = 0;   // grid of the last editor click (0 or 2)
     QString vBackColor;       // "Background Color" setting, as text until applied
     int16_t iNumSBSRegs = 0;
+    // The data log: the open log's file number (0: no log runs), the samples written since
+    // it started, and when it started (whole seconds).
+    int16_t iLogFile = 0;
+    int32_t lSample = 0;
+    QDateTime vLogStart;
 
     // Snaps the window back to 800 x 600 unless it is minimised or maximised. Every resize
     // event runs it; call it after resizing a hidden window, which gets that event only when

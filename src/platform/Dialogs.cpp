@@ -149,6 +149,23 @@ QString withDefaultExtension(const QString& name, const QString& filter)
     return name + QLatin1Char('.') + m.captured(1);
 }
 
+std::optional<QString> chooseFileToWrite(FileDialogRequest request)
+{
+    for (;;) {
+        const std::optional<QString> name = dialogs().chooseFile(request);
+        if (!name)
+            return std::nullopt;
+        if (name->trimmed().isEmpty() || !QFileInfo(*name).isFile())
+            return name;
+        switch (MsgBox(QStringLiteral("File Exists, Overwrite?"), MsgButtons::YesNoCancel, MsgIcon::Exclamation,
+                       QStringLiteral("Overwrite File"))) {
+        case MsgAnswer::Yes: return name;
+        case MsgAnswer::No: request.fileName = *name; break;
+        default: return std::nullopt;
+        }
+    }
+}
+
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
 {
     return dialogs().message(text, buttons, icon, title);

@@ -4,6 +4,7 @@
 
 #include "app/Form2.h"
 #include "app/BoardBusy.h"
+#include "platform/DateTimeText.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "production/frmSerialNumber.h"
@@ -18,12 +19,6 @@ namespace {
 
 const QString kProductName = QStringLiteral("kr4470X");
 
-std::function<QDateTime()> g_clock;
-QLocale g_locale = QLocale::c();
-
-QDateTime now() { return g_clock ? g_clock() : QDateTime::currentDateTime(); }
-QLocale stampLocale() { return g_clock ? g_locale : QLocale::system(); }
-
 QString titleLine(int32_t partNumber)
 {
     switch (partNumber) {
@@ -31,21 +26,6 @@ QString titleLine(int32_t partNumber)
     case 44701: return QStringLiteral("Orvanti kr44701 Gas Gauge Production Test Summary");
     default: return QString();
     }
-}
-
-// A time format without its time-zone letters ("t"), quoted text left as it is.
-QString withoutTimeZone(const QString& format)
-{
-    QString out;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        out += c;
-    }
-    return out.simplified();
 }
 
 const platform::FileDialogRequest& summaryChooser()
@@ -61,30 +41,11 @@ const platform::FileDialogRequest& summaryChooser()
     return request;
 }
 
-// The file to write, after the overwrite question; no value when the operator cancelled.
-std::optional<QString> chooseSummaryFile()
-{
-    for (;;) {
-        const std::optional<QString> name = platform::dialogs().chooseFile(summaryChooser());
-        if (!name)
-            return std::nullopt;
-        if (name->trimmed().isEmpty() || !QFileInfo(*name).isFile())
-            return name;
-        switch (platform::MsgBox(QStringLiteral("File Exists, Overwrite?"), platform::MsgButtons::YesNoCancel,
-                                 platform::MsgIcon::Exclamation, QStringLiteral("Overwrite File"))) {
-        case platform::MsgAnswer::Yes: return name;
-        case platform::MsgAnswer::No: continue;
-        default: return std::nullopt;
-        }
-    }
-}
-
 } // namespace
 
 QString summaryDateTime(const QDateTime& when, const QLocale& locale)
 {
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(when.time(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+    return platform::generalDateText(when, locale);
 }
 
 QStringList summaryLines(const ProductionStats& s, const QString& dateTime)
@@ -175,11 +136,12 @@ void mnuLogSummary_Click()
     if (boardBusy())
         return;
     BoardBusy busy;
-    const std::optional<QString> path = chooseSummaryFile();
+    const std::optional<QString> path = platform::chooseFileToWrite(summaryChooser());
     if (!path)
         return;
     QString error;
-    if (!writeSummaryFile(*path, summaryBytes(gStats, summaryDateTime(now(), stampLocale())), error)) {
+    const QString stamp = summaryDateTime(platform::currentDateTime(), platform::stampLocale());
+    if (!writeSummaryFile(*path, summaryBytes(gStats, stamp), error)) {
         platform::MsgBox(QStringLiteral("Error Opening Log File: ") + error, platform::MsgButtons::OK,
                          platform::MsgIcon::Exclamation, QStringLiteral("kr4470X Summary Logging Error"));
         return;
@@ -195,6 +157,5 @@ void connectSummaryHandlers(Form2& f)
 
 void setSummaryClockForTesting(std::function<QDateTime()> clock, const QLocale& locale)
 {
-    g_clock = std::move(clock);
-    g_locale = locale;
+    platform::setWallClockForTesting(std::move(clock), locale);
 }

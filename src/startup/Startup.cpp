@@ -16,8 +16,10 @@
 #include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "engineering/ConstantTables.h"
+#include "engineering/DataLog.h"
 #include "engineering/LoginCommands.h"
 #include "engineering/OptionsMenu.h"
+#include "engineering/RegisterNames.h"
 #include "engineering/RegisterPanel.h"
 #include "engineering/SbsCellEditor.h"
 #include "platform/Controls.h"
@@ -94,6 +96,7 @@ void connectHandlers(Form2& f)
     connectRegisterPanelHandlers(f);
     connectSbsCellEditorHandlers(f);
     connectLoginHandlers(f);
+    connectDataLogHandlers(f);
     connectOptionsMenuHandlers(f);
     connectPageTabHandlers(f);
 }
@@ -228,10 +231,16 @@ void readRunSettings(Form2& f)
     });
 }
 
+// Data log: the register-name table and the stored log and scan selections.
+void loadLogSelections()
+{
+    step([] { InitRegisterNames(); });
+    step([] { DoLogInfo(false); });
+}
+
 // Grids: the production test grids and the stored auto-programming choice.
 void buildTestGrids(Form2& f)
 {
-    // The register names and the log selections are loaded here once the data log exists.
     step([] { InitTestGrids(); });
     step([&f] {
         if (readSetting("System", "Use AutoProgramming", "False") == QLatin1String("True"))
@@ -302,6 +311,7 @@ void Form_Load()
     paintPanels(f);
     setIdleStateAndMenus(f);
     readRunSettings(f);
+    loadLogSelections();
     buildTestGrids(f);
     applySenseResistorAndUnits(f);
     finishLayout(f);

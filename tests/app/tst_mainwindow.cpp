@@ -106,7 +106,17 @@ private slots:
             "[system]\r\nWrite Delay=0.07\r\nComm Port=1\r\nUse CustID1=False\r\nUse CustID2=False\r\nUse CustID3=False\r\nBackground Color=15724527\r\nEVM Mfr=False\r\nUse AutoProgramming=False\r\nRs=0\r\n"
             "[AutoCycle]\r\nChgTrigMode=0\r\nDsgTrigMode=0\r\nChgTrigCapacity=6\r\nDsgTrigCapacity=97\r\nChgTrigVoltage=12600\r\n"
             "[Logging]\r\nLog Rate=10\r\n");
-        QCOMPARE(fileText(iniDir.filePath("kr4470X.ini")), expected);
+        // The log and scan selection of every named register follows, all "True".
+        QString selections;
+        for (const char* section : {"Logging", "Scanning"}) {
+            if (section != QLatin1String("Logging"))
+                selections += QStringLiteral("[%1]\r\n").arg(QLatin1String(section));
+            for (const char* name : {"Mode Reg", "At Rate", "@RateTTE", "Temp", "Voltage", "Status", "RSOC", "NAC",
+                                     "Dsg Comp", "TempComp", "LMD", "Avg Curr", "TTE", "TTF", "StbyCurr", "Stby TTE",
+                                     "MaxLdCur", "MaxLdTTE", "Energy", "Avg Pwr", "CPwr TTE"})
+                selections += QLatin1String(name) + QStringLiteral("=True\r\n");
+        }
+        QCOMPARE(fileText(iniDir.filePath("kr4470X.ini")), expected + selections);
         // The open port's menu item is checked and cannot be chosen again.
         Form2& f = Form2::instance();
         QVERIFY(f.mnuOptionsCommportSelect[1]->isChecked());
