@@ -26,6 +26,7 @@
 #include "platform/Conversions.h"
 #include "platform/NumberText.h"
 #include "platform/Twips.h"
+#include "production/FixtureControl.h"
 #include "production/SummaryFile.h"
 #include "production/TestGrids.h"
 
@@ -316,6 +317,7 @@ void Form_Load()
 
 void Form_Unload()
 {
-    // The fixture power-down (Pack+, Pack- and the GPIO line off) runs here once the
-    // production steps exist.
+    // The fixture is left unpowered when the window closes: the GPIO line, Pack- and Pack+
+    // go off (a failure shows its own message).
+    FixturePowerDown();
 }
