@@ -2,6 +2,7 @@
 // (File and Help menus, the picture click, the mouse over the background) and the tab lock.
 #include "app/Form2.h"
 
+#include "app/BoardBusy.h"
 #include "app/HelpViewer.h"
 #include "app/Pictures.h"
 #include "app/WindowHelpers.h"
@@ -209,8 +210,10 @@ void Form2::endProgram(bool unloadFirst)
 void Form2::finishEnding(bool unloadFirst)
 {
     // An operation waiting inside Delay runs a nested event loop; wait for it to return
-    // (it does at once now) before the unload handler takes the bus.
-    if (QThread::currentThread()->loopLevel() > 1) {
+    // (it does at once now) before the unload handler takes the bus. A board command (a
+    // production run) may also be unwinding between two of its waits, with no nested loop
+    // open: it ends its own way (the run's closing power-down) before the unload handler's.
+    if (QThread::currentThread()->loopLevel() > 1 || boardBusy()) {
         QTimer::singleShot(5, this, [this, unloadFirst] { finishEnding(unloadFirst); });
         return;
     }

@@ -173,7 +173,9 @@ void startLog(Form2& f)
 void stopLog(Form2& f)
 {
     setCaption(f, kAppTitle);
-    if (g_logFile) {
+    // A close that failed has closed the file all the same; the next stop ends the log
+    // instead of reporting that failure again for good.
+    if (g_logFile && g_logFile->isOpen()) {
         g_logFile->close();
         if (g_logFile->error() != QFileDevice::NoError) {
             platform::MsgBox(QStringLiteral("Error Closing Log File: ") + g_logFile->errorString(),

@@ -26,6 +26,8 @@
 #include "platform/Conversions.h"
 #include "platform/NumberText.h"
 #include "platform/Twips.h"
+#include "production/FixtureControl.h"
+#include "production/PageTabs.h"
 #include "production/SummaryFile.h"
 #include "production/TestGrids.h"
 
@@ -96,6 +98,7 @@ void connectHandlers(Form2& f)
     connectLoginHandlers(f);
     connectDataLogHandlers(f);
     connectOptionsMenuHandlers(f);
+    connectPageTabHandlers(f);
 }
 
 namespace {
@@ -316,6 +319,7 @@ void Form_Load()
 
 void Form_Unload()
 {
-    // The fixture power-down (Pack+, Pack- and the GPIO line off) runs here once the
-    // production steps exist.
+    // The window only goes once every operation has unwound, so the link is normally idle
+    // here; should a transfer still wait, the power-down follows right after it.
+    frmRS232::instance().runWhenIdle(FixturePowerDown);
 }

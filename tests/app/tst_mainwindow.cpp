@@ -330,6 +330,23 @@ private slots:
         QCOMPARE(unloads, 1);
     }
 
+    void closingPowersTheFixtureDown()
+    {
+        // The close box switches the GPIO line, Pack- and Pack+ off before the program ends.
+        SimLink sim;
+        QVERIFY(sim.board().start());
+        start(sim.board().devicePath().toLocal8Bit());
+        QVERIFY(bCommPortOK);
+        Form2& f = Form2::instance();
+        sim.board().clearFrameLog();
+        f.close();
+        QTRY_COMPARE(quits, 1);
+        QTRY_COMPARE(sim.board().frameLog().size(), 3);
+        const QList<QByteArray> expected {QByteArray::fromHex("AA41000000"), QByteArray::fromHex("AA44000000"),
+                                          QByteArray::fromHex("AA43000000")};
+        QCOMPARE(sim.board().frameLog(), expected);
+    }
+
     void closingDuringAWaitUnwindsItFirst()
     {
         // An operation waiting on the board when the window closes returns at once, and only

@@ -1,7 +1,7 @@
 // The data log: the register-name table, loading and storing the log and scan boxes (at
 // start-up too), the exact bytes of a short log, the widths with no and with every column,
 // the keys a start writes, the ticks on a pinned clock, the overwrite question, the caption
-// after a stop, failures at the start and while writing, and the busy guard.
+// after a stop, failures at the start, while writing and while closing, and the busy guard.
 #include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
 #include "app/AppState.h"
@@ -618,6 +618,33 @@ private slots:
         QCOMPARE(f.mnuLog->text(), QStringLiteral("Start Data &Log"));
         QVERIFY(!f.tmrLogging->isActive());
         QCOMPARE(readAll(file), header);
+    }
+
+    void failedCloseCanBeRetried()
+    {
+        // A close that fails shows its message and leaves the log counted as running; the
+        // next stop then ends it, rather than failing on the same close again for good.
+        ready();
+        checkLogs({4});
+        const QString file = path("close.LOG");
+        startLogTo(file);
+        QVERIFY(logging());
+        const int fd = descriptorOf(file);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::close(fd), 0); // the file's own close now fails
+        mnuLog_Click();
+        QCOMPARE(dialogs->shown.size(), 1);
+        QVERIFY2(dialogs->shown[0].text.startsWith(QStringLiteral("Error Closing Log File: ")),
+                 qPrintable(dialogs->shown[0].text));
+        QCOMPARE(dialogs->shown[0].title, QStringLiteral("kr4470X"));
+        QVERIFY(logging());
+        mnuLog_Click();
+        QCOMPARE(dialogs->shown.size(), 1);
+        Form2& f = form();
+        QVERIFY(!logging());
+        QCOMPARE(f.mnuLog->text(), QStringLiteral("Start Data &Log"));
+        QVERIFY(!f.tmrLogging->isActive());
+        QCOMPARE(f.windowTitle(), QStringLiteral("kr4470X"));
     }
 
     void startRefusedWhileTheBoardIsBusy()
