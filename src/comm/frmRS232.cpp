@@ -15,6 +15,11 @@ namespace {
 namespace p = protocol;
 
 constexpr qsizetype kReplyLength = p::FRAME_LENGTH;
+// A reply later than this (seconds after its frame) counts as lost: the extra wait for a slow
+// board's reply stays bounded, and a pause this long clears what the board still owed.
+constexpr double kLongestLateness = 1.0;
+// Unanswered frames remembered at most (a board that stays silent for long).
+constexpr size_t kMostOwedFrames = 64;
 
 // Marks a transfer as on its way for as long as it lives.
 class TransferGuard {
@@ -63,7 +68,10 @@ void frmRS232::resetForTesting()
     m_receivedCount = 0;
     m_lateCount = 0;
     m_received.clear();
-    m_owed = 0;
+    m_owedSentAt.clear();
+    m_owedTaken = 0;
+    m_lateness = 0;
+    m_lastWaitEnd = 0;
 }
 
 void frmRS232::SendRS232Block(int16_t iNumSendBytes, int16_t iNumReceiveBytes)
@@ -91,6 +99,13 @@ void frmRS232::discardLeftovers()
     // What waits at the port now came after its own frame's wait: a late reply, a short
     // reply's tail or a stray byte. None of it answers this frame.
     dropLate(m_link->readAll());
+    // After a pause longer than a write delay, or than the board was late just now, what it
+    // still owed is not coming any more: a board that missed a frame costs no retry.
+    const double owedFor = std::min(kLongestLateness, std::max<double>(sngWriteDelay, m_lateness));
+    if (!m_owedSentAt.empty() && platform::monotonicSeconds() - m_lastWaitEnd > owedFor) {
+        m_owedSentAt.clear();
+        m_owedTaken = 0;
+    }
     m_receivedCount = 0;
     m_lateCount = 0;
     m_received.clear();
@@ -100,14 +115,20 @@ void frmRS232::discardLeftovers()
 
 QByteArray frmRS232::dropLate(QByteArray bytes)
 {
-    if (m_owed > 0 && platform::monotonicSeconds() > m_owedUntil)
-        m_owed = 0; // that reply is not coming any more
-    // The board answers frames in order: the first bytes after a frame it left unanswered
-    // are that frame's late reply.
-    const qsizetype late = std::min(m_owed, bytes.size());
-    m_owed -= late;
-    m_lateCount += late;
-    bytes.remove(0, late);
+    // The board answers frames in order: the first bytes after frames it left unanswered
+    // are their late replies, oldest first.
+    while (!bytes.isEmpty() && !m_owedSentAt.empty()) {
+        if (m_owedTaken == 0)
+            m_lateness = platform::monotonicSeconds() - m_owedSentAt.front();
+        const qsizetype late = std::min(kReplyLength - m_owedTaken, bytes.size());
+        bytes.remove(0, late);
+        m_lateCount += late;
+        m_owedTaken += late;
+        if (m_owedTaken == kReplyLength) {
+            m_owedSentAt.pop_front();
+            m_owedTaken = 0;
+        }
+    }
     return bytes;
 }
 
@@ -149,21 +170,43 @@ void frmRS232::sendAndWait(uint8_t command)
     DoEvents();
     Delay(sngWriteDelay);
     collectTail();
-    if (m_receivedCount == 0 && m_lateCount > 0) {
-        // The wait brought only an earlier frame's late reply: this frame's own may be just as
-        // late. One more write delay tells a slow board (it comes) from one that has caught
-        // up (nothing more comes: what was dropped was probably this frame's own reply).
-        Delay(sngWriteDelay);
+    if (m_receivedCount > 0) {
+        // This frame's own reply came: nothing earlier is still coming.
+        m_owedSentAt.clear();
+        m_owedTaken = 0;
+        if (m_lateCount == 0)
+            m_lateness = 0; // and it came in time
+        return;
+    }
+    // The clock is read only when the reply is missing, so a transfer that goes well costs
+    // no look at it.
+    m_lastWaitEnd = platform::monotonicSeconds();
+    const double sentAt = m_lastWaitEnd - sngWriteDelay;
+    if (m_lateCount > 0) {
+        // The wait brought only earlier frames' late replies: this frame's own may be just as
+        // late. Waiting as long as the board was late just now, and a write delay more, tells
+        // a slow board (its reply comes) from one that has caught up (nothing more comes:
+        // what was dropped was probably this frame's own reply).
+        const qsizetype lateBefore = m_lateCount;
+        const double lateness = std::min(m_lateness, kLongestLateness);
+        Delay(static_cast<float>(std::max(0.0, sentAt + lateness - platform::monotonicSeconds()))
+              + sngWriteDelay);
         collectTail();
-        m_owed = 0;
+        m_lastWaitEnd = platform::monotonicSeconds();
+        if (m_receivedCount == 0 && m_lateCount > lateBefore) {
+            m_owedSentAt.push_back(sentAt); // still catching up: this frame's reply is on its way
+            return;
+        }
+        // Its own reply came, or nothing more did: nothing earlier is still coming.
+        m_owedSentAt.clear();
+        m_owedTaken = 0;
         return;
     }
     // A frame that got nothing at all in its wait may still be answered; that reply is not the
-    // next frame's. A reply more than one further write delay late counts as lost, so a
-    // board that fell silent for a moment costs no transfer after a pause. (A frame that never
-    // left, with the port closed, owes nothing real: no bytes come, and the debt runs out.)
-    m_owed = m_receivedCount == 0 && m_lateCount == 0 ? kReplyLength : 0;
-    m_owedUntil = platform::monotonicSeconds() + sngWriteDelay;
+    // next frame's. (A frame that never left, with the port closed, owes nothing real: no
+    // bytes come, and a pause clears the debt.)
+    if (m_owedSentAt.size() < kMostOwedFrames)
+        m_owedSentAt.push_back(sentAt);
 }
 
 int frmRS232::element(int k) const
@@ -290,7 +333,8 @@ int32_t frmRS232::ValidateCommPort(int16_t iPort)
     Delay(0.5f);
     QString description;
     const int32_t error = m_link->open(device, description);
-    m_owed = 0; // a new port owes nothing from the old one
+    m_owedSentAt.clear(); // a new port owes nothing from the old one
+    m_owedTaken = 0;
     if (error == 0)
         return status;
     status = error;

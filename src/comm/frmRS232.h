@@ -73,7 +73,7 @@ private:
     void sendAndWait(uint8_t command);
     // Throws away what earlier frames left: bytes waiting at the port and the holder's bytes.
     void discardLeftovers();
-    // Removes from the front of `bytes` the late reply an earlier frame still owes.
+    // Removes from the front of `bytes` the late replies earlier frames still owe.
     QByteArray dropLate(QByteArray bytes);
     // Takes received bytes of the frame on its way; the holder keeps the last five.
     void takeBytes(const QByteArray& bytes);
@@ -95,9 +95,14 @@ private:
     qsizetype m_receivedCount = 0;
     QByteArray m_received;
     qsizetype m_lateCount = 0;
-    // The reply of a frame that got nothing in its wait may still come, until m_owedUntil
-    // (monotonic seconds): its bytes are dropped as they arrive, never taken for a later
-    // frame's answer.
-    qsizetype m_owed = 0;
-    double m_owedUntil = 0;
+    // Frames that got nothing in their wait, oldest first, by the time each was sent: the
+    // board answers in order, so the next bytes to arrive are the oldest one's late reply and
+    // are dropped, never taken for a later frame's answer. m_owedTaken counts the bytes of
+    // the oldest one's reply dropped so far.
+    std::deque<double> m_owedSentAt;
+    qsizetype m_owedTaken = 0;
+    // How late the board's last late reply came (seconds after its frame was sent), and when
+    // the last frame's wait ended (monotonic seconds).
+    double m_lateness = 0;
+    double m_lastWaitEnd = 0;
 };
