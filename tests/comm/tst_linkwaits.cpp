@@ -50,9 +50,8 @@ private slots:
         QTest::newRow("pass-through: frame to judging") << "pass-through" << 0 << QList<double> {d};
         QTest::newRow("pair read, first try") << "pair read" << 0 << QList<double> {d, d, d};
         QTest::newRow("pair read, second try") << "pair read" << 3 << QList<double> {d, d, d + 0.1, d, d, d};
-        QTest::newRow("pair read, five tries") << "pair read" << 99
-                                               << QList<double> {d, d, d + 0.1, d, d, d + 0.1, d, d, d + 0.1, d, d,
-                                                                 d + 0.5, d, d, d};
+        QTest::newRow("pair read, five tries")
+            << "pair read" << 99 << QList<double> {d, d, d + 0.1, d, d, d + 0.1, d, d, d + 0.1, d, d, d + 0.5, d, d, d};
         QTest::newRow("opening the port") << "open" << 0 << QList<double> {0.5};
         QTest::newRow("opening it again") << "reopen" << 0 << QList<double> {0.5, 0.5};
     }
@@ -103,7 +102,7 @@ private slots:
         for (qsizetype i = 0; i < gaps.size(); ++i) {
             const double gap = events[i + 1] - events[i];
             QVERIFY2(gap >= gaps[i] - kEarly && gap <= gaps[i] + kLate,
-                     qPrintable(QStringLiteral("gap %1: %2 s, expected %3 s").arg(i + 1).arg(gap).arg(gaps[i])));
+                qPrintable(QStringLiteral("gap %1: %2 s, expected %3 s").arg(i + 1).arg(gap).arg(gaps[i])));
         }
     }
 };
