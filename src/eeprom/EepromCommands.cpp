@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "app/BoardBusy.h"
+#include "app/ControlLock.h"
 #include "app/EditorKeys.h"
 #include "app/EepromState.h"
 #include "app/Form2.h"
@@ -86,10 +87,7 @@ public:
     }
     ~BusyGuard()
     {
-        for (auto& [widget, enabled] : m_widgets)
-            widget->setEnabled(enabled);
-        for (auto& [action, enabled] : m_actions)
-            action->setEnabled(enabled);
+        m_controls.release();
         Form2::instance().SetMenuPattern(100);
         bFlashIdle = m_wasIdle;
         bUseTypedValue = false;
@@ -107,18 +105,9 @@ public:
     BusyGuard& operator=(const BusyGuard&) = delete;
 
 private:
-    void lock(QWidget* w)
-    {
-        m_widgets.emplace_back(w, w->isEnabled());
-        w->setEnabled(false);
-    }
-    void lockAction(QAction* a)
-    {
-        m_actions.emplace_back(a, a->isEnabled());
-        a->setEnabled(false);
-    }
-    std::vector<std::pair<QWidget*, bool>> m_widgets;
-    std::vector<std::pair<QAction*, bool>> m_actions;
+    void lock(QWidget* w) { m_controls.lock(w); }
+    void lockAction(QAction* a) { m_controls.lock(a); }
+    ControlLock m_controls;
     bool m_wasIdle = true;
     bool m_busyPointer = false;
 };

@@ -2,6 +2,7 @@
 #include "production/ProductionRun.h"
 
 #include "app/BoardBusy.h"
+#include "app/ControlLock.h"
 #include "app/EditorKeys.h"
 #include "app/EepromState.h"
 #include "app/Form2.h"
@@ -64,10 +65,7 @@ public:
     }
     ~RunLock()
     {
-        for (auto& [widget, enabled] : m_widgets)
-            widget->setEnabled(enabled);
-        for (auto& [action, enabled] : m_actions)
-            action->setEnabled(enabled);
+        m_controls.release();
         Form2::instance().SetMenuPattern(100);
         bFlashIdle = m_wasIdle;
     }
@@ -75,18 +73,9 @@ public:
     RunLock& operator=(const RunLock&) = delete;
 
 private:
-    void lock(QWidget* w)
-    {
-        m_widgets.emplace_back(w, w->isEnabled());
-        w->setEnabled(false);
-    }
-    void lock(QAction* a)
-    {
-        m_actions.emplace_back(a, a->isEnabled());
-        a->setEnabled(false);
-    }
-    std::vector<std::pair<QWidget*, bool>> m_widgets;
-    std::vector<std::pair<QAction*, bool>> m_actions;
+    void lock(QWidget* w) { m_controls.lock(w); }
+    void lock(QAction* a) { m_controls.lock(a); }
+    ControlLock m_controls;
     bool m_wasIdle = true;
 };
 
