@@ -9,7 +9,12 @@
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnding.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 namespace p = protocol;
@@ -61,7 +66,6 @@ void frmRS232::resetForTesting()
     m_deferred.clear();
     m_runningDeferred = false;
     m_receivedCount = 0;
-    m_lateCount = 0;
     m_received.clear();
     m_owed = 0;
 }
@@ -90,9 +94,8 @@ void frmRS232::discardLeftovers()
 {
     // What waits at the port now came after its own frame's wait: a late reply, a short
     // reply's tail or a stray byte. None of it answers this frame.
-    dropLate(m_link->readAll());
+    m_link->readAll();
     m_receivedCount = 0;
-    m_lateCount = 0;
     m_received.clear();
     if (vResponse)
         vResponse->fill('\0');
@@ -106,7 +109,6 @@ QByteArray frmRS232::dropLate(QByteArray bytes)
     // are that frame's late reply.
     const qsizetype late = std::min(m_owed, bytes.size());
     m_owed -= late;
-    m_lateCount += late;
     bytes.remove(0, late);
     return bytes;
 }
@@ -133,7 +135,7 @@ void frmRS232::takeBytes(const QByteArray& bytes)
 
 void frmRS232::collectTail()
 {
-    const QByteArray tail = dropLate(m_link->readAll());
+    const QByteArray tail = m_link->readAll();
     if (tail.isEmpty())
         return;
     if (m_receivedCount > 0 || tail.size() >= iRThreshold)
@@ -142,27 +144,49 @@ void frmRS232::collectTail()
         m_receivedCount += tail.size(); // a short reply: received, but never judged
 }
 
+void frmRS232::settleOwedReply()
+{
+    // Once this frame is out, a late reply could not be told from its own any more: the
+    // board may just as well have lost the earlier reply and answered this frame at once.
+    // So the earlier frame gets its remaining time now, and nothing goes out meanwhile.
+    // The wait is bounded twice: by the owed time on the monotonic clock, and by as much
+    // real time as was left of it at the start.
+    if (m_owed == 0)
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    const double window = m_owedUntil - platform::monotonicSeconds();
+    while (m_owed > 0 && bCommPortOK && !platform::programEnding()) {
+        dropLate(m_link->readAll());
+        const double remaining = std::min(m_owedUntil - platform::monotonicSeconds(), window - waited.elapsed() / 1000.0);
+        if (m_owed == 0 || remaining <= 0)
+            break;
+        QEventLoop loop;
+        QTimer::singleShot(std::max(1, static_cast<int>(std::ceil(remaining * 1000.0))), Qt::PreciseTimer, &loop,
+                           &QEventLoop::quit);
+        // The receive event drops what it can; anything it leaves at the port is taken above.
+        connect(m_link.get(), &SerialLink::readyRead, &loop, &QEventLoop::quit);
+        connect(&platform::EndingNotifier::instance(), &platform::EndingNotifier::ending, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // What came meanwhile is discarded before the frame goes out. A reply later than its time
+    // counts as lost: from here on, what arrives is the new frame's own.
+    m_owed = 0;
+}
+
 void frmRS232::sendAndWait(uint8_t command)
 {
+    settleOwedReply();
     yFrameCommand = command;
     SendRS232Block(p::FRAME_LENGTH, p::FRAME_LENGTH);
     DoEvents();
     Delay(sngWriteDelay);
     collectTail();
-    if (m_receivedCount == 0 && m_lateCount > 0) {
-        // The wait brought only an earlier frame's late reply: this frame's own may be just as
-        // late. One more write delay tells a slow board (it comes) from one that has caught
-        // up (nothing more comes: what was dropped was probably this frame's own reply).
-        Delay(sngWriteDelay);
-        collectTail();
-        m_owed = 0;
-        return;
-    }
-    // A frame that got nothing at all in its wait may still be answered; that reply is not the
-    // next frame's. A reply more than one further write delay late counts as lost, so a
-    // board that fell silent for a moment costs no transfer after a pause. (A frame that never
-    // left, with the port closed, owes nothing real: no bytes come, and the debt runs out.)
-    m_owed = m_receivedCount == 0 && m_lateCount == 0 ? kReplyLength : 0;
+    // A frame that got nothing at all in its wait may still be answered within one further
+    // write delay; the next frame goes out only after that reply or that time. A reply later
+    // than that counts as lost, so a board that fell silent for a moment costs one write
+    // delay and no transfer. (A frame that never left, with the port closed, owes nothing.)
+    m_owed = m_receivedCount == 0 && bCommPortOK ? kReplyLength : 0;
     m_owedUntil = platform::monotonicSeconds() + sngWriteDelay;
 }
 

@@ -71,6 +71,9 @@ private:
     // Sends the frame, lets pending events run once and waits the write delay; then takes
     // what came in below the receive threshold and notes a reply the board may still owe.
     void sendAndWait(uint8_t command);
+    // Before a frame goes out: waits, on the event loop, until the reply an earlier frame
+    // still owes has come (and is dropped) or its time is up, or the program is ending.
+    void settleOwedReply();
     // Throws away what earlier frames left: bytes waiting at the port and the holder's bytes.
     void discardLeftovers();
     // Removes from the front of `bytes` the late reply an earlier frame still owes.
@@ -90,14 +93,12 @@ private:
     // Work waiting for the transfer in progress, and whether it is being run now.
     std::deque<std::function<void()>> m_deferred;
     bool m_runningDeferred = false;
-    // Bytes received for the frame on its way, the last five of them, and the bytes of an
-    // earlier frame's late reply dropped meanwhile.
+    // Bytes received for the frame on its way, and the last five of them.
     qsizetype m_receivedCount = 0;
     QByteArray m_received;
-    qsizetype m_lateCount = 0;
     // The reply of a frame that got nothing in its wait may still come, until m_owedUntil
-    // (monotonic seconds): its bytes are dropped as they arrive, never taken for a later
-    // frame's answer.
+    // (monotonic seconds): the next frame waits for it before it goes out, and its bytes are
+    // dropped, never taken for a later frame's answer.
     qsizetype m_owed = 0;
     double m_owedUntil = 0;
 };
