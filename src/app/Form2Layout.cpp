@@ -222,7 +222,8 @@ void Form2::buildTestPanel(QWidget* client)
     txtSbsWrite->hide();
 
     // The log and scan selections of the 21 named registers, with their four buttons. They
-    // only carry the stored selections: no command of this system shows them.
+    // only carry the stored selections: no command of this system shows them. The boxes
+    // take the register names as accessible names once the register-name table is filled.
     fraSbsRegisters = new QWidget(picSBS);
     setGeometryTwips(fraSbsRegisters, 240, 5040, 8100, 900);
     for (int i = 0; i < 21; ++i) {

@@ -17,6 +17,7 @@ namespace {
 // ReadIni's buffer holds 60 characters, the terminator included.
 constexpr int kReadIniCapacity = 60;
 constexpr float kDefaultWriteDelay = 0.07f;
+constexpr double kLongestWriteDelay = 10.0; // seconds
 
 // One fixed folder, so every copy of the program on the machine shares one file.
 QString settingsFolder()
@@ -89,6 +90,10 @@ float writeDelayFromText(const QString& sText)
     const double value = platform::leadingNumber(sText);
     // A number beyond the float range does not convert either.
     if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
+        return kDefaultWriteDelay;
+    // Every transfer waits this long: a stored value beyond any board's need (a typing slip
+    // such as 1e30) would make each transfer wait for hours.
+    if (value > kLongestWriteDelay)
         return kDefaultWriteDelay;
     return float(value);
 }

@@ -7,12 +7,6 @@
 
 #include <cstdint>
 
-// Board switch commands sent with WriteBoardI2C (data 1: 1 on, 0 off).
-constexpr int16_t BOARD_LOAD_SWITCH = protocol::BOARD_LOAD_SWITCH; // E2 VCC: GPIO, programming pulse
-constexpr int16_t BOARD_PACK_PLUS = protocol::BOARD_PACK_PLUS;     // Pack+: fixture power
-constexpr int16_t BOARD_PACK_MINUS = protocol::BOARD_PACK_MINUS;   // Pack-: load line
-constexpr int16_t BOARD_CMD_10 = protocol::BOARD_CMD_10;
-
 int32_t Filo8Read(uint8_t yRegister, uint8_t& yValue);
 int32_t Filo8Write(uint8_t yRegister, uint8_t yValue);
 int32_t WriteBoardI2C(int16_t iCommand, int16_t iData1, int16_t iData2, int16_t iData3);

@@ -20,6 +20,9 @@ namespace {
 namespace p = protocol;
 
 constexpr qsizetype kReplyLength = p::FRAME_LENGTH;
+// A reply later than this (seconds after its frame) counts as lost: the waits for a slow
+// board's reply stay bounded.
+constexpr double kLongestLateness = 1.0;
 
 // Marks a transfer as on its way for as long as it lives.
 class TransferGuard {
@@ -68,6 +71,8 @@ void frmRS232::resetForTesting()
     m_receivedCount = 0;
     m_received.clear();
     m_owed = 0;
+    m_lateness = 0;
+    m_boardSilent = false;
 }
 
 void frmRS232::SendRS232Block(int16_t iNumSendBytes, int16_t iNumReceiveBytes)
@@ -103,10 +108,18 @@ void frmRS232::discardLeftovers()
 
 QByteArray frmRS232::dropLate(QByteArray bytes)
 {
-    if (m_owed > 0 && platform::monotonicSeconds() > m_owedUntil)
+    if (m_owed == 0 || bytes.isEmpty())
+        return bytes;
+    const double now = platform::monotonicSeconds();
+    if (now > m_owedUntil) {
         m_owed = 0; // that reply is not coming any more
+        return bytes;
+    }
     // The board answers frames in order: the first bytes after a frame it left unanswered
-    // are that frame's late reply.
+    // are that frame's late reply. How late it came tells how long the next frames wait.
+    if (m_owed == kReplyLength)
+        m_lateness = now - m_owedSentAt;
+    m_boardSilent = false;
     const qsizetype late = std::min(m_owed, bytes.size());
     m_owed -= late;
     bytes.remove(0, late);
@@ -169,6 +182,9 @@ void frmRS232::settleOwedReply()
         connect(&platform::EndingNotifier::instance(), &platform::EndingNotifier::ending, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    // Nothing of that reply came in its time: the board lost it, or has gone quiet.
+    if (m_owed == kReplyLength)
+        m_boardSilent = true;
     // What came meanwhile is discarded before the frame goes out. A reply later than its time
     // counts as lost: from here on, what arrives is the new frame's own.
     m_owed = 0;
@@ -182,12 +198,32 @@ void frmRS232::sendAndWait(uint8_t command)
     DoEvents();
     Delay(sngWriteDelay);
     collectTail();
-    // A frame that got nothing at all in its wait may still be answered within one further
-    // write delay; the next frame goes out only after that reply or that time. A reply later
-    // than that counts as lost, so a board that fell silent for a moment costs one write
-    // delay and no transfer. (A frame that never left, with the port closed, owes nothing.)
-    m_owed = m_receivedCount == 0 && bCommPortOK ? kReplyLength : 0;
-    m_owedUntil = platform::monotonicSeconds() + sngWriteDelay;
+    if (m_receivedCount > 0) {
+        m_lateness = 0; // its reply came in time
+        m_boardSilent = false;
+        return;
+    }
+    // The clock is read only when the reply is missing, so a transfer that goes well costs
+    // no look at it.
+    const double sentAt = platform::monotonicSeconds() - sngWriteDelay;
+    if (m_lateness > 0) {
+        // The board was late just now: its reply to this frame may be just as late. Every byte
+        // that comes is this frame's own (what the board owed went before it).
+        Delay(static_cast<float>(std::max(0.0, sentAt + std::min(m_lateness, kLongestLateness) - platform::monotonicSeconds()))
+              + sngWriteDelay);
+        collectTail();
+        if (m_receivedCount > 0)
+            return;
+    }
+    // A frame that got nothing at all in its wait may still be answered; the next frame goes
+    // out only after that reply or its time. A board that answered lately may be slow and
+    // gets the longest lateness; one that let the last reply's time run out gets one further
+    // write delay. (A frame that never left, with the port closed, owes nothing.)
+    if (!bCommPortOK)
+        return;
+    m_owed = kReplyLength;
+    m_owedSentAt = sentAt;
+    m_owedUntil = sentAt + std::max(2.0 * sngWriteDelay, m_boardSilent ? 0.0 : kLongestLateness);
 }
 
 int frmRS232::element(int k) const

@@ -96,9 +96,15 @@ private:
     // Bytes received for the frame on its way, and the last five of them.
     qsizetype m_receivedCount = 0;
     QByteArray m_received;
-    // The reply of a frame that got nothing in its wait may still come, until m_owedUntil
-    // (monotonic seconds): the next frame waits for it before it goes out, and its bytes are
-    // dropped, never taken for a later frame's answer.
+    // The reply of a frame that got nothing in its wait may still come: m_owed of its bytes,
+    // until m_owedUntil (monotonic seconds; the frame went out at m_owedSentAt). The next
+    // frame waits for it before it goes out, and its bytes are dropped, never taken for a
+    // later frame's answer.
     qsizetype m_owed = 0;
+    double m_owedSentAt = 0;
     double m_owedUntil = 0;
+    // How late the board's last late reply came (seconds after its frame was sent; 0 once a
+    // reply comes in time), and whether the last owed reply never came at all.
+    double m_lateness = 0;
+    bool m_boardSilent = false;
 };

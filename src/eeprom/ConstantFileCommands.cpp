@@ -1,6 +1,6 @@
-// Open and Save of constant files: the file dialogs, the overwrite question, the busy
-// pointer, what a load fills in and in which order, and every failure message. The file
-// format itself is ConstantFiles'.
+// Open and Save of constant files: the file dialogs (the save asks about an existing file
+// through chooseFileToWrite), the busy pointer, what a load fills in and in which order, and
+// every failure message. The file format itself is ConstantFiles'.
 #include "eeprom/ConstantFileCommands.h"
 
 #include "app/BoardBusy.h"
@@ -194,21 +194,12 @@ void mnuFileSaveDataEEPROM_Click()
     if (boardBusy())
         return;
     BoardBusy busy;
-    std::optional<QString> name;
-    for (;;) {
-        name = platform::dialogs().chooseFile(saveRequest());
-        if (!name)
-            return;
-        if (name->trimmed().isEmpty() || !QFileInfo::exists(*name))
-            break;
-        const platform::MsgAnswer answer =
-            platform::MsgBox(QStringLiteral("File Exists, Overwrite?"), platform::MsgButtons::YesNoCancel,
-                             platform::MsgIcon::Exclamation, QStringLiteral("Overwrite File"));
-        if (answer == platform::MsgAnswer::Yes)
-            break;
-        if (answer != platform::MsgAnswer::No)
-            return;
-    }
+    // A folder of the chosen name is asked about as well; saving over it then fails with the
+    // save's own message.
+    const std::optional<QString> name =
+        platform::chooseFileToWrite(saveRequest(), platform::ExistingName::FileOrFolder);
+    if (!name)
+        return;
     QString error;
     bool saved = false;
     {

@@ -10,5 +10,6 @@
 // chkSbsScan(i) and of the log column.
 inline std::array<QString, 23> sRegName;
 
-// Fills sRegName(0..20).
+// Fills sRegName(0..20) and, when the main window exists, names its log and scan boxes
+// after them ("Log Voltage", "Scan Voltage").
 void InitRegisterNames();

@@ -149,13 +149,15 @@ QString withDefaultExtension(const QString& name, const QString& filter)
     return name + QLatin1Char('.') + m.captured(1);
 }
 
-std::optional<QString> chooseFileToWrite(FileDialogRequest request)
+std::optional<QString> chooseFileToWrite(FileDialogRequest request, ExistingName asked)
 {
     for (;;) {
         const std::optional<QString> name = dialogs().chooseFile(request);
         if (!name)
             return std::nullopt;
-        if (name->trimmed().isEmpty() || !QFileInfo(*name).isFile())
+        const QFileInfo existing(*name);
+        const bool exists = asked == ExistingName::File ? existing.isFile() : existing.exists();
+        if (name->trimmed().isEmpty() || !exists)
             return name;
         switch (MsgBox(QStringLiteral("File Exists, Overwrite?"), MsgButtons::YesNoCancel, MsgIcon::Exclamation,
                        QStringLiteral("Overwrite File"))) {

@@ -56,10 +56,14 @@ Dialogs& dialogs();
 // Installs `d` (not owned) in place of the default; nullptr restores the default.
 void setDialogs(Dialogs* d);
 
+// What chooseFileToWrite asks about: only an existing file, or a folder of the name too.
+enum class ExistingName { File, FileOrFolder };
+
 // Asks for a file to write: shows the chooser and, when the chosen name is not blank and a
-// file of that name exists, asks "File Exists, Overwrite?". Yes takes the name, No shows the
-// chooser again with that name in it, Cancel (in the chooser or the question) gives no value.
-std::optional<QString> chooseFileToWrite(FileDialogRequest request);
+// file (or, with FileOrFolder, a folder) of that name exists, asks "File Exists, Overwrite?".
+// Yes takes the name, No shows the chooser again with that name in it, Cancel (in the chooser
+// or the question) gives no value.
+std::optional<QString> chooseFileToWrite(FileDialogRequest request, ExistingName asked = ExistingName::File);
 
 // Shorthand for the common case: OK button, no icon, the application's title.
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,

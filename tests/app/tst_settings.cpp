@@ -198,6 +198,9 @@ void TestSettings::writeDelayFromText_data()
     QTest::newRow("number") << "0.05" << 0.05f;
     QTest::newRow("blanks around") << " 0.2\t" << 0.2f;
     QTest::newRow("sign") << "+1.5" << 1.5f;
+    QTest::newRow("longest kept") << "10" << 10.0f;
+    QTest::newRow("longer than any board needs") << "10.5" << 0.07f;
+    QTest::newRow("huge") << "1e30" << 0.07f;
 }
 
 void TestSettings::writeDelayFromText()

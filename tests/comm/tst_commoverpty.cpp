@@ -50,16 +50,16 @@ private slots:
 
     void switchesFixtureLines()
     {
-        QCOMPARE(WriteBoardI2C(BOARD_PACK_MINUS, 1, 0, 0), 0);
+        QCOMPARE(WriteBoardI2C(protocol::BOARD_PACK_MINUS, 1, 0, 0), 0);
         QVERIFY(link->board().packMinus());
-        QCOMPARE(WriteBoardI2C(BOARD_PACK_MINUS, 0, 0, 0), 0);
+        QCOMPARE(WriteBoardI2C(protocol::BOARD_PACK_MINUS, 0, 0, 0), 0);
         QVERIFY(!link->board().packMinus());
-        QCOMPARE(WriteBoardI2C(BOARD_PACK_PLUS, 0, 0, 0), 0);
+        QCOMPARE(WriteBoardI2C(protocol::BOARD_PACK_PLUS, 0, 0, 0), 0);
         QVERIFY(!link->board().packPlus());
         // An unpowered gauge answers reads with the board's error status.
         uint8_t value = 0;
         QCOMPARE(Filo8Read(0x08, value), 8);
-        QCOMPARE(WriteBoardI2C(BOARD_PACK_PLUS, 1, 0, 0), 0);
+        QCOMPARE(WriteBoardI2C(protocol::BOARD_PACK_PLUS, 1, 0, 0), 0);
         QCOMPARE(link->board().frameLog().last(), QByteArray::fromHex("AA43010000"));
     }
 
@@ -69,7 +69,7 @@ private slots:
         fault.kind = sim::FaultKind::BoardError;
         fault.errorCode = 2;
         link->board().setFault(fault);
-        QCOMPARE(WriteBoardI2C(BOARD_LOAD_SWITCH, 1, 0, 0), 0x204);
+        QCOMPARE(WriteBoardI2C(protocol::BOARD_LOAD_SWITCH, 1, 0, 0), 0x204);
     }
 
     void lostSync()

@@ -239,12 +239,20 @@ private slots:
         QCOMPARE(int(v), value);
     }
 
+    void slowBoardNeverShiftsValues_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::newRow("1.5 write delays late") << 150;
+        QTest::newRow("2.5 write delays late") << 250;
+        QTest::newRow("3.5 write delays late") << 350;
+    }
     void slowBoardNeverShiftsValues()
     {
-        // Every reply comes half a wait after the frame's wait: each read gives its own
-        // register's value or a failure, never the previous register's.
+        // Every reply comes after the frame's wait: each read gives its own register's value
+        // or a failure, never an earlier register's.
+        QFETCH(int, delayMs);
         sngWriteDelay = 0.1f;
-        link->replyDelayMs = 150;
+        link->replyDelayMs = delayMs;
         link->responder = valueIsRegister;
         for (uint8_t reg = 0x20; reg < 0x28; ++reg) {
             uint8_t v = 0;

@@ -52,8 +52,8 @@ class TestEepromCommands : public QObject {
     }
     void powerCycle()
     {
-        QCOMPARE(WriteBoardI2C(BOARD_PACK_PLUS, 0, 0, 0), 0);
-        QCOMPARE(WriteBoardI2C(BOARD_PACK_PLUS, 1, 0, 0), 0);
+        QCOMPARE(WriteBoardI2C(protocol::BOARD_PACK_PLUS, 0, 0, 0), 0);
+        QCOMPARE(WriteBoardI2C(protocol::BOARD_PACK_PLUS, 1, 0, 0), 0);
     }
     // Arms and opens the cell editor over the value cell of `row`.
     QLineEdit* openEditor(int index, int row)

@@ -72,8 +72,8 @@ private slots:
         grid(0)->setTextMatrix(1, 1, QStringLiteral("1200"));
         cmdWriteAllFlash_Click();
         const QStringList written = values(0);
-        QCOMPARE(WriteBoardI2C(BOARD_PACK_PLUS, 0, 0, 0), 0);
-        QCOMPARE(WriteBoardI2C(BOARD_PACK_PLUS, 1, 0, 0), 0);
+        QCOMPARE(WriteBoardI2C(protocol::BOARD_PACK_PLUS, 0, 0, 0), 0);
+        QCOMPARE(WriteBoardI2C(protocol::BOARD_PACK_PLUS, 1, 0, 0), 0);
         for (int r = 1; r < grid(0)->Rows(); ++r)
             grid(0)->setTextMatrix(r, 1, QString());
         cmdReadAllFlash_Click();

@@ -1,7 +1,8 @@
-// The data log: the register-name table, loading and storing the log and scan boxes (at
-// start-up too), the exact bytes of a short log, the widths with no and with every column,
-// the keys a start writes, the ticks on a pinned clock, the overwrite question, the caption
-// after a stop, failures at the start, while writing and while closing, and the busy guard.
+// The data log: the register-name table and the boxes it names, loading and storing the log
+// and scan boxes (at start-up too), the exact bytes of a short log, the widths with no and
+// with every column, the keys a start writes, the ticks on a pinned clock, the overwrite
+// question, the caption after a stop, failures at the start, while writing and while
+// closing, and the busy guard.
 #include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
 #include "app/AppState.h"
@@ -183,8 +184,13 @@ private slots:
     void registerNames()
     {
         InitRegisterNames();
-        for (int i = 0; i < 21; ++i)
-            QCOMPARE(sRegName[static_cast<size_t>(i)], kNames[i]);
+        for (int i = 0; i < 21; ++i) {
+            const auto k = static_cast<size_t>(i);
+            QCOMPARE(sRegName[k], kNames[i]);
+            // Each box is named after the register it selects.
+            QCOMPARE(form().chkSbsLog[k]->accessibleName(), QStringLiteral("Log ") + kNames[i]);
+            QCOMPARE(form().chkSbsScan[k]->accessibleName(), QStringLiteral("Scan ") + kNames[i]);
+        }
         QVERIFY(sRegName[21].isEmpty() && sRegName[22].isEmpty());
     }
 

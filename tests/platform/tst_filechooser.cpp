@@ -3,7 +3,9 @@
 // chooser as the program shows it: its title and filters as written, the files it lists
 // whatever the case of their extension, an initial pattern kept out of the name box, a
 // pattern typed as the name, a missing folder, and an existing name returned without an
-// overwrite question.
+// overwrite question; the overwrite question of chooseFileToWrite, which asks about a folder
+// of the chosen name only when told to.
+#include "ScriptedDialogs.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -270,6 +272,32 @@ private slots:
         });
         QCOMPARE(platform::dialogs().chooseFile(constantsRequest(platform::FileDialogForm::SaveAs)),
                  std::optional<QString>(QDir(constantsDir).filePath(QStringLiteral("B.GG"))));
+    }
+
+    void overwriteQuestion_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<platform::ExistingName>("asked");
+        QTest::addColumn<bool>("question");
+        QTest::newRow("file") << "B.GG" << platform::ExistingName::File << true;
+        QTest::newRow("file, folders too") << "B.GG" << platform::ExistingName::FileOrFolder << true;
+        QTest::newRow("folder") << "folder.gg" << platform::ExistingName::File << false;
+        QTest::newRow("folder, folders too") << "folder.gg" << platform::ExistingName::FileOrFolder << true;
+        QTest::newRow("new name") << "new.gg" << platform::ExistingName::FileOrFolder << false;
+    }
+    void overwriteQuestion()
+    {
+        QFETCH(QString, name);
+        QFETCH(platform::ExistingName, asked);
+        QFETCH(bool, question);
+        QVERIFY(QDir(constantsDir).mkpath(QStringLiteral("folder.gg")));
+        ScriptedDialogs scripted;
+        const QString chosen = QDir(constantsDir).filePath(name);
+        scripted.fileAnswers.enqueue(chosen);
+        scripted.answers.enqueue(platform::MsgAnswer::Yes);
+        QCOMPARE(platform::chooseFileToWrite(constantsRequest(platform::FileDialogForm::SaveAs), asked),
+                 std::optional<QString>(chosen));
+        QCOMPARE(scripted.texts(), question ? QStringList {"File Exists, Overwrite?"} : QStringList {});
     }
 };
 
