@@ -28,8 +28,8 @@ int main(int argc, char** argv)
     Delay(2.0f);
     double cpu = cpuSeconds() - cpu0;
     double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
-    std::printf("Delay(2.0): wall %.3f s, CPU %.4f s, CPU/wall %.2f %% (target < 2 %%)\n", seconds, cpu,
-                100.0 * cpu / seconds);
+    std::printf(
+        "Delay(2.0): wall %.3f s, CPU %.4f s, CPU/wall %.2f %% (target < 2 %%)\n", seconds, cpu, 100.0 * cpu / seconds);
 
     // (b) 100 register reads at the default write delay. The median read shows what our
     // waits cost; the mean also carries the pseudo-terminal's occasional stalls in write(2)
@@ -55,8 +55,8 @@ int main(int argc, char** argv)
     const double wait = static_cast<double>(sngWriteDelay);
     std::printf("%d reads: wall %.3f s against %.3f s of waits, ratio %.4f; median read %.2f ms, ratio %.4f "
                 "(target within 3 %%); %d reads over 75 ms; CPU %.4f s (%.2f %% of wall); %d failed\n",
-                kReads, seconds, kReads * wait, seconds / (kReads * wait), median * 1000, median / wait,
-                static_cast<int>(slow), cpu, 100.0 * cpu / seconds, failures);
+        kReads, seconds, kReads * wait, seconds / (kReads * wait), median * 1000, median / wait, static_cast<int>(slow),
+        cpu, 100.0 * cpu / seconds, failures);
     board.stop();
     return failures == 0 ? 0 : 2;
 }

@@ -2,11 +2,11 @@
 // the board simulator: wall time against the sum of the waits they must make, and CPU time.
 #include "BenchSupport.h"
 #include "app/AppState.h"
+#include "app/EepromState.h"
 #include "app/Form2.h"
 #include "comm/CommState.h"
 #include "comm/frmRS232.h"
 #include "eeprom/EepromCommands.h"
-#include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "production/TestGrids.h"
 #include "startup/Startup.h"
@@ -32,7 +32,7 @@ void measure(const char* name, const std::function<void()>& run, double mandated
     const double cpu = cpuSeconds() - cpu0;
     std::printf("%s: wall %.3f s against %.3f s of mandated waits, ratio %.4f (target within 3 %%); "
                 "CPU %.3f s, %.2f %% of wall (target < 2 %%)\n",
-                name, seconds, mandated, seconds / mandated, cpu, 100.0 * cpu / seconds);
+        name, seconds, mandated, seconds / mandated, cpu, 100.0 * cpu / seconds);
 }
 
 } // namespace
@@ -60,10 +60,12 @@ int main(int argc, char** argv)
 
     const double wait = static_cast<double>(sngWriteDelay);
     // 7 whole-byte rows: the read and the field's wait; 6 bit-field rows: a first read too.
-    measure("Read EEPROM", [] { cmdReadAllFlash_Click(); }, (7 * 2 + 6 * 3) * wait);
+    measure(
+        "Read EEPROM", [] { cmdReadAllFlash_Click(); }, (7 * 2 + 6 * 3) * wait);
     // Per row the write, the wait, the read-back (a bit field also a first read) and the
     // two pulse commands with 5 ms between them; the enable and disable writes around.
-    measure("Write all EEPROM", [] { cmdWriteAllFlash_Click(); }, (7 * 5 + 6 * 6 + 2) * wait + 13 * 0.005);
+    measure(
+        "Write all EEPROM", [] { cmdWriteAllFlash_Click(); }, (7 * 5 + 6 * 6 + 2) * wait + 13 * 0.005);
     board.stop();
     return 0;
 }

@@ -81,8 +81,8 @@ Run runOnce(sim::PtyBoard& board)
     // waits one write delay per row besides its transfers, when programming and when verifying.
     const double pulses = 13 * 0.005;
     const double fieldWaits = 13 * wd;
-    const double explicitDelays =
-        0.25 /* power-up */ + 1.8 /* voltage */ + pulses + 2 * fieldWaits + 0.2 /* one power cycle */;
+    const double explicitDelays
+        = 0.25 /* power-up */ + 1.8 /* voltage */ + pulses + 2 * fieldWaits + 0.2 /* one power cycle */;
     // From the load's switch-on (its transfer done) to the second sample's first frame.
     const double spentInHold = static_cast<double>(sample - loadOn - 1) * wd + 1.8 + pulses + fieldWaits;
     const double restOfHold = std::max(0.0, currentTestHoldSeconds(sngRs) - spentInHold);
@@ -126,8 +126,8 @@ int main(int argc, char** argv)
     const Run first = runOnce(board);
     std::printf("START (PASS: %s): wall %.3f s against %.3f s of mandated waits, ratio %.4f (target within 3 %%); "
                 "CPU %.3f s, %.2f %% of wall (target < 2 %%)\n",
-                first.passed ? "yes" : "NO", first.wall, first.mandated, first.wall / first.mandated, first.cpu,
-                100.0 * first.cpu / first.wall);
+        first.passed ? "yes" : "NO", first.wall, first.mandated, first.wall / first.mandated, first.cpu,
+        100.0 * first.cpu / first.wall);
 
     constexpr int kRuns = 20;
     const long before = residentKiB();
@@ -145,8 +145,8 @@ int main(int argc, char** argv)
     const long after = residentKiB();
     std::printf("%d more STARTs (%d passed): wall %.1f s against %.1f s mandated, ratio %.4f; CPU %.3f s, %.2f %% of "
                 "wall; resident memory %ld KiB before, %ld KiB after (%+ld KiB; target flat)\n",
-                kRuns, passed, wallSum, mandatedSum, wallSum / mandatedSum, cpuSum, 100.0 * cpuSum / wallSum, before,
-                after, after - before);
+        kRuns, passed, wallSum, mandatedSum, wallSum / mandatedSum, cpuSum, 100.0 * cpuSum / wallSum, before, after,
+        after - before);
     board.stop();
     return 0;
 }

@@ -20,7 +20,7 @@ bool isBusCommand(std::uint8_t command)
 {
     return command == cmd::ReadRegister || command == cmd::WriteRegister || command == cmd::BusBreak;
 }
-}  // namespace
+} // namespace
 
 BoardSim::BoardSim() = default;
 
@@ -34,7 +34,7 @@ QByteArray BoardSim::receive(const QByteArray& bytes, std::chrono::milliseconds*
 {
     pending_.append(bytes);
     QByteArray out;
-    std::chrono::milliseconds delay{0};
+    std::chrono::milliseconds delay {0};
     for (;;) {
         // A frame always starts with the sync byte: whatever precedes it is line noise.
         const auto start = pending_.indexOf(static_cast<char>(cmd::Sync));
@@ -67,30 +67,18 @@ QByteArray BoardSim::answer(const QByteArray& frame, std::chrono::milliseconds& 
         clearFault();
 
     switch (active.kind) {
-    case FaultKind::NoReply:
-        return {};
-    case FaultKind::BoardError:
-        return boardError(command, active.errorCode);
-    default:
-        break;
+    case FaultKind::NoReply: return {};
+    case FaultKind::BoardError: return boardError(command, active.errorCode);
+    default: break;
     }
 
     QByteArray r = execute(command, data1, data2);
     switch (active.kind) {
-    case FaultKind::LostSync:
-        r[0] = static_cast<char>(0x55);
-        break;
-    case FaultKind::LateReply:
-        delay = std::max(delay, std::chrono::milliseconds(std::max(active.lateMs, 0)));
-        break;
-    case FaultKind::ShortReply:
-        r.truncate(std::clamp(active.shortLength, 0, kFrameSize));
-        break;
-    case FaultKind::Garbage:
-        r = active.garbageBefore + r + active.garbageAfter;
-        break;
-    default:
-        break;
+    case FaultKind::LostSync: r[0] = static_cast<char>(0x55); break;
+    case FaultKind::LateReply: delay = std::max(delay, std::chrono::milliseconds(std::max(active.lateMs, 0))); break;
+    case FaultKind::ShortReply: r.truncate(std::clamp(active.shortLength, 0, kFrameSize)); break;
+    case FaultKind::Garbage: r = active.garbageBefore + r + active.garbageAfter; break;
+    default: break;
     }
     return r;
 }
@@ -108,16 +96,10 @@ QByteArray BoardSim::execute(std::uint8_t command, std::uint8_t data1, std::uint
             return reply(kStatusError);
         gauge_.write(data1, data2);
         return reply(0);
-    case cmd::LoadSwitch:
-        setLoadSwitch(on);
-        break;
-    case cmd::PackPlus:
-        gauge_.setPowered(on);
-        break;
-    case cmd::PackMinus:
-        gauge_.setLoad(on);
-        break;
-    default:  // bus break, &H10 and any other board command: acknowledged
+    case cmd::LoadSwitch: setLoadSwitch(on); break;
+    case cmd::PackPlus: gauge_.setPowered(on); break;
+    case cmd::PackMinus: gauge_.setLoad(on); break;
+    default: // bus break, &H10 and any other board command: acknowledged
         break;
     }
     return reply(0);
@@ -138,4 +120,4 @@ void BoardSim::setLoadSwitch(bool on)
     loadSwitch_ = on;
 }
 
-}  // namespace sim
+} // namespace sim

@@ -18,24 +18,24 @@ constexpr std::uint8_t Sync = 0xAA;
 constexpr std::uint8_t ReadRegister = 0x50;
 constexpr std::uint8_t WriteRegister = 0x51;
 constexpr std::uint8_t BusBreak = 0x52;
-constexpr std::uint8_t LoadSwitch = 0x41;  // E2 VCC: load/charger switch and EEPROM programming pulse
-constexpr std::uint8_t PackPlus = 0x43;    // fixture power for the gauge
-constexpr std::uint8_t PackMinus = 0x44;   // Pack- load line
-constexpr std::uint8_t Cmd10 = 0x10;       // unnamed; acknowledged only
-}  // namespace cmd
+constexpr std::uint8_t LoadSwitch = 0x41; // E2 VCC: load/charger switch and EEPROM programming pulse
+constexpr std::uint8_t PackPlus = 0x43;   // fixture power for the gauge
+constexpr std::uint8_t PackMinus = 0x44;  // Pack- load line
+constexpr std::uint8_t Cmd10 = 0x10;      // unnamed; acknowledged only
+} // namespace cmd
 
 constexpr int kFrameSize = 5;
 constexpr std::uint8_t kStatusError = 0x80;
 
 enum class FaultKind {
     None,
-    NoReply,     // the board stays silent and does nothing
-    LostSync,    // the reply's first byte is &H55 instead of the sync echo
-    BoardError,  // reads and writes answer status &H80, pass-through AA 80 04 0k 00; nothing is done
-    LateReply,   // the reply is due only after lateMs
-    ShortReply,  // only the first shortLength bytes of the reply are sent
-    Garbage,     // garbageBefore / garbageAfter surround every reply
-    NeverReady,  // the gauge's ready count never reaches 9
+    NoReply,    // the board stays silent and does nothing
+    LostSync,   // the reply's first byte is &H55 instead of the sync echo
+    BoardError, // reads and writes answer status &H80, pass-through AA 80 04 0k 00; nothing is done
+    LateReply,  // the reply is due only after lateMs
+    ShortReply, // only the first shortLength bytes of the reply are sent
+    Garbage,    // garbageBefore / garbageAfter surround every reply
+    NeverReady, // the gauge's ready count never reaches 9
 };
 
 struct Fault {
@@ -45,7 +45,7 @@ struct Fault {
     int shortLength = 3; // ShortReply
     QByteArray garbageBefore = QByteArray::fromHex("13F0");
     QByteArray garbageAfter = QByteArray::fromHex("FE01");
-    int frames = 0;      // 0: every frame until cleared; n > 0: only the next n frames
+    int frames = 0; // 0: every frame until cleared; n > 0: only the next n frames
 };
 
 class BoardSim {
@@ -68,7 +68,7 @@ public:
 
     Fault fault() const { return fault_; }
     void setFault(const Fault& fault);
-    void clearFault() { setFault(Fault{}); }
+    void clearFault() { setFault(Fault {}); }
 
     // Every frame received, five bytes each, oldest first.
     const QList<QByteArray>& frameLog() const { return frameLog_; }
@@ -87,4 +87,4 @@ private:
     bool loadSwitch_ = false;
 };
 
-}  // namespace sim
+} // namespace sim

@@ -7,24 +7,25 @@
 namespace sim {
 
 namespace {
-constexpr std::uint8_t kReadyCap = 16;      // where the ready count settles on a good gauge
-constexpr std::uint8_t kNotReadyCap = 8;    // one short of the threshold the test waits for
-constexpr int kDefaultVoltage = 3700;       // mV, inside the production window 3700..3900
+constexpr std::uint8_t kReadyCap = 16;   // where the ready count settles on a good gauge
+constexpr std::uint8_t kNotReadyCap = 8; // one short of the threshold the test waits for
+constexpr int kDefaultVoltage = 3700;    // mV, inside the production window 3700..3900
 constexpr double kCountWrap = 65536.0;
 
 bool readOnly(std::uint8_t r)
 {
     switch (r) {
-    case reg::VoltageLow: case reg::VoltageHigh:
-    case reg::VersionLow: case reg::VersionHigh:
+    case reg::VoltageLow:
+    case reg::VoltageHigh:
+    case reg::VersionLow:
+    case reg::VersionHigh:
     case reg::ReadyCount:
-    case reg::CountLow: case reg::CountHigh:
-        return true;
-    default:
-        return false;
+    case reg::CountLow:
+    case reg::CountHigh: return true;
+    default: return false;
     }
 }
-}  // namespace
+} // namespace
 
 std::uint16_t GaugeModel::versionWord(Variant v)
 {
@@ -42,16 +43,16 @@ GaugeModel::Eeprom GaugeModel::defaultEeprom()
 {
     // A module with a 20 mOhm sense resistor:
     return {
-        0x1A,  // &H76 initial LMD 1000 mAh
-        0x77,  // &H77 EDVF 3000 mV
-        0x90,  // &H78 EDV1 3200 mV
-        0x0A,  // &H79 initial standby load 3 mA
-        0xA2,  // &H7A digital filter 60 uV | self discharge 1.17 %/day
-        0x0A,  // &H7B taper current 100 mA
-        0x40,  // &H7C pack configuration: charge termination 4064 mV
-        0x33,  // &H7D initial max load 1000 mA
-        0x68,  // &H7E discharge rate compensation 10 %/C-rate, threshold code 0
-        0xA0,  // &H7F temperature compensation 1 %LMD/C, offset 0
+        0x1A, // &H76 initial LMD 1000 mAh
+        0x77, // &H77 EDVF 3000 mV
+        0x90, // &H78 EDV1 3200 mV
+        0x0A, // &H79 initial standby load 3 mA
+        0xA2, // &H7A digital filter 60 uV | self discharge 1.17 %/day
+        0x0A, // &H7B taper current 100 mA
+        0x40, // &H7C pack configuration: charge termination 4064 mV
+        0x33, // &H7D initial max load 1000 mA
+        0x68, // &H7E discharge rate compensation 10 %/C-rate, threshold code 0
+        0xA0, // &H7F temperature compensation 1 %LMD/C, offset 0
     };
 }
 
@@ -160,7 +161,7 @@ void GaugeModel::write(std::uint8_t r, std::uint8_t value)
         return;
     if (r == reg::Control) {
         if (value != kExecute || regs_[reg::Control] != 0)
-            return;  // only the execute code starts a command, and only when idle
+            return; // only the execute code starts a command, and only when idle
         regs_[reg::Control] = kExecute;
         commandDue_ = lastSettle_ + commandDelay_;
         settle();
@@ -227,10 +228,7 @@ void GaugeModel::setVariant(Variant v)
     regs_[reg::VersionHigh] = static_cast<std::uint8_t>(word >> 8);
 }
 
-int GaugeModel::cellVoltage() const
-{
-    return regs_[reg::VoltageHigh] * 256 + regs_[reg::VoltageLow];
-}
+int GaugeModel::cellVoltage() const { return regs_[reg::VoltageHigh] * 256 + regs_[reg::VoltageLow]; }
 
 void GaugeModel::setCellVoltage(int millivolts)
 {
@@ -290,4 +288,4 @@ void GaugeModel::setForgottenEepromByte(std::optional<std::uint8_t> address)
         forgottenKept_ = committed_[*address - reg::EepromFirst];
 }
 
-}  // namespace sim
+} // namespace sim

@@ -30,17 +30,17 @@ constexpr std::uint8_t CountHigh = 0x6B;
 constexpr std::uint8_t EepromGate = 0x6E;
 constexpr std::uint8_t EepromFirst = 0x76;
 constexpr std::uint8_t EepromLast = 0x7F;
-}  // namespace reg
+} // namespace reg
 
 namespace mode {
 constexpr std::uint8_t Frst = 0x02;
 constexpr std::uint8_t Por = 0x04;
 constexpr std::uint8_t WrtNac = 0x20;
-constexpr std::uint8_t GpBits = 0xC0;  // GPSTAT, GPIEN
-}  // namespace mode
+constexpr std::uint8_t GpBits = 0xC0; // GPSTAT, GPIEN
+} // namespace mode
 
-constexpr std::uint8_t kExecute = 0xA9;   // written to Control: run the command chosen in Mode
-constexpr std::uint8_t kGateOpen = 0xDD;  // EepromGate value that lets EEPROM writes land
+constexpr std::uint8_t kExecute = 0xA9;  // written to Control: run the command chosen in Mode
+constexpr std::uint8_t kGateOpen = 0xDD; // EepromGate value that lets EEPROM writes land
 
 class GaugeModel {
 public:
@@ -63,10 +63,10 @@ public:
 
     // Fixture lines as seen by the gauge.
     bool powered() const { return powered_; }
-    void setPowered(bool on);     // Pack+; off then on is a power-on reset
+    void setPowered(bool on); // Pack+; off then on is a power-on reset
     bool loadOn() const { return load_; }
-    void setLoad(bool on);        // Pack- load: the count word advances while on
-    void programmingPulse();      // E2 VCC on-then-off: makes landed EEPROM bytes permanent
+    void setLoad(bool on);   // Pack- load: the count word advances while on
+    void programmingPulse(); // E2 VCC on-then-off: makes landed EEPROM bytes permanent
 
     // Register file as it stands, without the bus rules (power, gate, read-only).
     std::uint8_t peek(std::uint8_t r);
@@ -75,19 +75,19 @@ public:
     Variant variant() const { return variant_; }
     void setVariant(Variant v);
     int cellVoltage() const;
-    void setCellVoltage(int millivolts);  // clamped to 0..65535
+    void setCellVoltage(int millivolts); // clamped to 0..65535
     Eeprom committedEeprom() const { return committed_; }
 
     // Behaviour knobs.
     void setCountRate(double countsPerSecond);
     void setReadyStep(std::chrono::milliseconds step);     // ready count +1 per step after power-up
-    void setNeverReady(bool on);                             // ready count stays below 9
-    void setCommandDelay(std::chrono::milliseconds delay);   // Control stays busy this long
-    void setCommandStuck(bool on);                           // Control never finishes
-    void setCountJumpOnLoad(int counts);   // switching the load on moves the count by this much at once
-    void setPorNeverSet(bool on);          // a power-on reset leaves the POR bit clear
-    void setNacShiftOnPowerUp(int counts); // a power-on reset moves NAC by this much
-    void setWrtNacIgnored(bool on);        // WRTNAC leaves NAC as it was
+    void setNeverReady(bool on);                           // ready count stays below 9
+    void setCommandDelay(std::chrono::milliseconds delay); // Control stays busy this long
+    void setCommandStuck(bool on);                         // Control never finishes
+    void setCountJumpOnLoad(int counts);                   // switching the load on moves the count by this much at once
+    void setPorNeverSet(bool on);                          // a power-on reset leaves the POR bit clear
+    void setNacShiftOnPowerUp(int counts);                 // a power-on reset moves NAC by this much
+    void setWrtNacIgnored(bool on);                        // WRTNAC leaves NAC as it was
     // A programming pulse does not keep the EEPROM byte at this address: its register falls
     // back to the byte kept before. None: every byte is kept.
     void setForgottenEepromByte(std::optional<std::uint8_t> address);
@@ -100,7 +100,7 @@ private:
 
     Clock clock_;
     std::chrono::steady_clock::time_point lastSettle_;
-    std::array<std::uint8_t, 256> regs_{};
+    std::array<std::uint8_t, 256> regs_ {};
     Eeprom committed_;
     Variant variant_ = Variant::Kr44700;
     bool powered_ = true;
@@ -109,11 +109,11 @@ private:
     double count_ = 0x0200;
     double countRate_ = 1.0;
 
-    std::chrono::milliseconds readyStep_{25};
-    std::chrono::steady_clock::duration readyElapsed_{};
+    std::chrono::milliseconds readyStep_ {25};
+    std::chrono::steady_clock::duration readyElapsed_ {};
     bool neverReady_ = false;
 
-    std::chrono::milliseconds commandDelay_{0};
+    std::chrono::milliseconds commandDelay_ {0};
     std::optional<std::chrono::steady_clock::time_point> commandDue_;
     bool commandStuck_ = false;
 
@@ -125,4 +125,4 @@ private:
     std::uint8_t forgottenKept_ = 0; // what the forgotten byte keeps holding
 };
 
-}  // namespace sim
+} // namespace sim

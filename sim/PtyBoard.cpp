@@ -38,14 +38,11 @@ void closeFd(int& fd)
         ::close(fd);
     fd = -1;
 }
-}  // namespace
+} // namespace
 
 PtyBoard::PtyBoard() = default;
 
-PtyBoard::~PtyBoard()
-{
-    stop();
-}
+PtyBoard::~PtyBoard() { stop(); }
 
 bool PtyBoard::start(QString* error)
 {
@@ -75,7 +72,7 @@ bool PtyBoard::start(QString* error)
         return fail(error, text);
     }
     // Raw, so no echo or line editing turns replies into requests.
-    termios tio{};
+    termios tio {};
     if (::tcgetattr(slave_, &tio) == 0) {
         ::cfmakeraw(&tio);
         ::cfsetispeed(&tio, B19200);
@@ -143,7 +140,7 @@ void PtyBoard::serve()
         SteadyClock::time_point due;
         QByteArray bytes;
     };
-    std::deque<Pending> queue;  // replies held back by a late-reply fault, in line order
+    std::deque<Pending> queue; // replies held back by a late-reply fault, in line order
     char buffer[4096];
 
     for (;;) {
@@ -162,7 +159,7 @@ void PtyBoard::serve()
         if (ready > 0 && (fds[0].revents & POLLIN)) {
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
             if (n > 0) {
-                std::chrono::milliseconds delay{0};
+                std::chrono::milliseconds delay {0};
                 QByteArray out;
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
@@ -177,7 +174,7 @@ void PtyBoard::serve()
             }
         } else if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR))) {
             // Should not happen while the slave is held open; never spin on it.
-            pollfd wake{wake_[0], POLLIN, 0};
+            pollfd wake {wake_[0], POLLIN, 0};
             if (::poll(&wake, 1, 20) > 0)
                 return;
         }
@@ -202,7 +199,7 @@ void PtyBoard::writeOut(const QByteArray& bytes)
             continue;
         // Nobody is reading the line and its buffer is full: a real board's
         // bytes would be lost on the wire too.
-        pollfd out{master_, POLLOUT, 0};
+        pollfd out {master_, POLLOUT, 0};
         if (::poll(&out, 1, 100) <= 0)
             return;
     }
@@ -267,4 +264,4 @@ bool PtyBoard::loadSwitch() const
     return board_.loadSwitch();
 }
 
-}  // namespace sim
+} // namespace sim

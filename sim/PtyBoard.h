@@ -18,7 +18,7 @@ namespace sim {
 class PtyBoard {
 public:
     PtyBoard();
-    ~PtyBoard();  // stops
+    ~PtyBoard(); // stops
     PtyBoard(const PtyBoard&) = delete;
     PtyBoard& operator=(const PtyBoard&) = delete;
 
@@ -29,14 +29,13 @@ public:
     void stop();
     bool running() const { return thread_.joinable(); }
 
-    QString devicePath() const { return path_; }  // e.g. /dev/pts/7; empty while stopped
+    QString devicePath() const { return path_; } // e.g. /dev/pts/7; empty while stopped
     // Points linkPath at the device (an old symlink there is replaced).
     bool makeSymlink(const QString& linkPath, QString* error = nullptr);
 
     // Runs f(BoardSim&) under the board's lock; everything touching the
     // board from another thread goes through here.
-    template <class F>
-    auto withBoard(F&& f)
+    template <class F> auto withBoard(F&& f)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         return std::forward<F>(f)(board_);
@@ -63,10 +62,10 @@ private:
     BoardSim board_;
     std::thread thread_;
     int master_ = -1;
-    int slave_ = -1;  // held open so the master never sees a hang-up when the PC closes its side
+    int slave_ = -1; // held open so the master never sees a hang-up when the PC closes its side
     int wake_[2] = {-1, -1};
     QString path_;
     QString link_;
 };
 
-}  // namespace sim
+} // namespace sim

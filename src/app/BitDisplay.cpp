@@ -19,12 +19,13 @@ void BoldRegisterBits(int16_t iByteIndex, uint8_t yValue, Form2& form)
         box->setFont(font);
         QPalette palette = box->palette();
         const bool set = (yValue & (1u << bit)) != 0;
-        palette.setColor(QPalette::Base, set ? platform::vbColor(kSetBitColor) : QApplication::palette().color(QPalette::Base));
+        palette.setColor(
+            QPalette::Base, set ? platform::vbColor(kSetBitColor) : QApplication::palette().color(QPalette::Base));
         box->setPalette(palette);
     }
     if (iByteIndex != 2)
         return;
-    static const char* const captions[4] = {"Chg Term = 3968 mV", "Chg Term = 4016 mV", "Chg Term = 4064 mV",
-                                            "Chg Term = 4112 mV"};
+    static const char* const captions[4]
+        = {"Chg Term = 3968 mV", "Chg Term = 4016 mV", "Chg Term = 4064 mV", "Chg Term = 4112 mV"};
     Form2::instance().lblChgTermVltg->setText(QString::fromLatin1(captions[(yValue & 0x60) >> 5]));
 }

@@ -6,8 +6,8 @@
 #include "app/HelpViewer.h"
 #include "app/Pictures.h"
 #include "app/WindowHelpers.h"
-#include "comm/CommStatus.h"
 #include "app/frmAbout.h"
+#include "comm/CommStatus.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnding.h"
@@ -17,9 +17,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStatusBar>
 #include <QThread>

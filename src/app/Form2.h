@@ -6,8 +6,8 @@
 #include <QMainWindow>
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -92,7 +92,7 @@ public:
     QLabel* lblFail = nullptr;
     QLabel* lblCancel = nullptr;
     std::array<QCheckBox*, 2> ChkEngUnits {}; // (0) on picFlash, (1) on picSBS
-    std::array<QLineEdit*, 24> txtBitBold {};  // 0..15 on picSBS, 16..23 on picFlash
+    std::array<QLineEdit*, 24> txtBitBold {}; // 0..15 on picSBS, 16..23 on picFlash
     QLineEdit* txtSbsWrite = nullptr;
     std::array<QCheckBox*, 21> chkSbsLog {};
     std::array<QCheckBox*, 21> chkSbsScan {};
@@ -195,14 +195,14 @@ public:
 
     // --- State ----------------------------------------------------------------------
     QString sPicVersion;
-    int16_t iSbsEditRow = 0;     // row of the test grid whose cell editor is armed
-    bool bSbsEditArmed = false;  // a press inside the edit window awaits its release
+    int16_t iSbsEditRow = 0;    // row of the test grid whose cell editor is armed
+    bool bSbsEditArmed = false; // a press inside the edit window awaits its release
     // Element i (customer-ID box 0 or 1) is 1 from a mouse press on the unchecked box until
     // the click that follows, so only a mouse click warns about the pack configuration.
     std::array<int16_t, 2> bCustIdClicked {};
     bool bEditArmed = false; // a press right of 1680 twips armed the constants cell editor
     int16_t iEditGrid = 0;   // grid of the last editor click (0 or 2)
-    QString vBackColor;       // "Background Color" setting, as text until applied
+    QString vBackColor;      // "Background Color" setting, as text until applied
     int16_t iNumSBSRegs = 0;
     // The data log: the open log's file number (0: no log runs), the samples written since
     // it started, and when it started (whole seconds).

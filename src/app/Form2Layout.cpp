@@ -60,8 +60,8 @@ QLineEdit* textBox(QWidget* parent, const QString& name, double l, double t, dou
     return box;
 }
 
-platform::TextButton* tabButton(QWidget* parent, const QString& caption, uint32_t fore, double l, double t,
-                                double w, double h)
+platform::TextButton* tabButton(
+    QWidget* parent, const QString& caption, uint32_t fore, double l, double t, double w, double h)
 {
     auto* tab = new platform::TextButton(caption, parent);
     setGeometryTwips(tab, l, t, w, h);
@@ -139,7 +139,8 @@ void Form2::buildPageTabs(QWidget* client)
     const char* const captions[3] = {"Test Menu", "Load EEPROM\r\n", "Engineering"};
     for (int i = 0; i < 3; ++i) {
         const double top = 2510 + 1200.0 * i;
-        txtPage[static_cast<size_t>(i)] = tabButton(client, QString::fromLatin1(captions[i]), kTabCaption, 75, top, 1485, 1200);
+        txtPage[static_cast<size_t>(i)]
+            = tabButton(client, QString::fromLatin1(captions[i]), kTabCaption, 75, top, 1485, 1200);
         shpPage[static_cast<size_t>(i)] = shape(client, 15, top - 60, 1605, 1320, i == 0 ? 4 : 1, 0xC0C0C0);
     }
 
@@ -171,7 +172,8 @@ void Form2::buildPageTabs(QWidget* client)
     // Window-level labels that no page of this system shows.
     const char* const windowLabels[5] = {"Rs=", "mOhm", "Fuel Level:", "Time", "min"};
     for (int i = 0; i < 5; ++i) {
-        lblGeneric[static_cast<size_t>(i)] = label(client, QString::fromLatin1(windowLabels[i]), 120, 7400 + 180.0 * i, 1200, 180);
+        lblGeneric[static_cast<size_t>(i)]
+            = label(client, QString::fromLatin1(windowLabels[i]), 120, 7400 + 180.0 * i, 1200, 180);
         lblGeneric[static_cast<size_t>(i)]->hide();
     }
     lblextra2 = label(client, QString(), 120, 8300, 600, 180);
@@ -210,8 +212,10 @@ void Form2::buildTestPanel(QWidget* client)
     lblGeneric[11] = label(picSBS, QStringLiteral("Status Flags"), 240, 4320, 2400, 240);
     for (int bit = 0; bit < 8; ++bit) {
         const double left = 240 + 600.0 * (7 - bit); // bit 7 leftmost
-        txtBitBold[static_cast<size_t>(bit)] = bitBox(picSBS, QString::fromLatin1(kModeBits[bit]), left, 3870, 585, 285);
-        txtBitBold[static_cast<size_t>(8 + bit)] = bitBox(picSBS, QString::fromLatin1(kStatusBits[bit]), left, 4590, 585, 285);
+        txtBitBold[static_cast<size_t>(bit)]
+            = bitBox(picSBS, QString::fromLatin1(kModeBits[bit]), left, 3870, 585, 285);
+        txtBitBold[static_cast<size_t>(8 + bit)]
+            = bitBox(picSBS, QString::fromLatin1(kStatusBits[bit]), left, 4590, 585, 285);
     }
     lblGeneric[10]->hide();
     lblGeneric[11]->hide();
@@ -235,7 +239,8 @@ void Form2::buildTestPanel(QWidget* client)
     }
     const char* const sbsButtons[4] = {"Clear Logs", "Log All", "Clear Scans", "Scan All"};
     for (int i = 0; i < 4; ++i)
-        cmdSBS[static_cast<size_t>(i)] = button(fraSbsRegisters, QString::fromLatin1(sbsButtons[i]), 90 + 1500.0 * i, 560, 1400, 300);
+        cmdSBS[static_cast<size_t>(i)]
+            = button(fraSbsRegisters, QString::fromLatin1(sbsButtons[i]), 90 + 1500.0 * i, 560, 1400, 300);
     fraSbsRegisters->hide();
 }
 
@@ -271,7 +276,8 @@ void Form2::buildFlashPanel(QWidget* client)
     // their one-pixel border: 24 pixels wide, 23 apart.
     for (int bit = 0; bit < 8; ++bit) {
         const double left = 4680 + 345.0 * (7 - bit);
-        txtBitBold[static_cast<size_t>(16 + bit)] = bitBox(picFlash, QString::fromLatin1(kPackBits[bit]), left, 2640, 360, 285);
+        txtBitBold[static_cast<size_t>(16 + bit)]
+            = bitBox(picFlash, QString::fromLatin1(kPackBits[bit]), left, 2640, 360, 285);
     }
     lblChgTermVltg = label(picFlash, QString(), 4680, 3240, 2640, 240);
     lblChgTermVltg->setAccessibleName(QStringLiteral("Charge termination voltage"));
@@ -290,7 +296,8 @@ void Form2::buildFlashPanel(QWidget* client)
     lblTestEnable = label(picFlash, QStringLiteral("Test Selections"), 240, 4440, 2000, 240);
     const char* const tests[4] = {"BAT Pin Test", "Sense Resistor Test", "EEPROM Programming", "RBI Pin Test"};
     for (int i = 0; i < 4; ++i)
-        chkTestEnable[static_cast<size_t>(i)] = checkBox(picFlash, QString::fromLatin1(tests[i]), i % 2 ? 2400 : 180, 4740 + 330.0 * (i / 2), i % 2 ? 2085 : 2205, 255);
+        chkTestEnable[static_cast<size_t>(i)] = checkBox(picFlash, QString::fromLatin1(tests[i]), i % 2 ? 2400 : 180,
+            4740 + 330.0 * (i / 2), i % 2 ? 2085 : 2205, 255);
 
     chkUseAutoprogramming = checkBox(picFlash, QStringLiteral("Use Auto-Programming"), 240, 5580, 2400, 255);
     lblAutoprogrammingDwg = new platform::ClickLabel(QStringLiteral("<u>Schematic</u>"), picFlash);
@@ -379,14 +386,16 @@ void Form2::buildHiddenPanels(QWidget* client)
     for (int i = 0; i < 4; ++i) {
         optTestMode[static_cast<size_t>(i)] = new QRadioButton(QStringLiteral("Mode %1").arg(i + 1), fraSystem[0]);
         setGeometryTwips(optTestMode[static_cast<size_t>(i)], 120, 300 + 330.0 * i, 1700, 255);
-        chkModuleEnab[static_cast<size_t>(i)] = checkBox(fraSystem[2], QStringLiteral("Module %1").arg(i + 1), 120, 300 + 330.0 * i, 1700, 255);
+        chkModuleEnab[static_cast<size_t>(i)]
+            = checkBox(fraSystem[2], QStringLiteral("Module %1").arg(i + 1), 120, 300 + 330.0 * i, 1700, 255);
     }
     chkLEDenab = checkBox(fraSystem[1], QStringLiteral("LED"), 120, 300, 1700, 255);
     chkSSE = checkBox(fraSystem[1], QStringLiteral("SSE"), 120, 630, 1700, 255);
     chkVccEnab = checkBox(fraSystem[1], QStringLiteral("VCC"), 120, 960, 1700, 255);
     chkIccEnab = checkBox(fraSystem[1], QStringLiteral("ICC"), 120, 1290, 1700, 255);
     for (int i = 0; i < 9; ++i)
-        txtLimit[static_cast<size_t>(i)] = textBox(fraSystem[3], QStringLiteral("Limit %1").arg(i + 1), 120, 300 + 290.0 * i, 1700, 270);
+        txtLimit[static_cast<size_t>(i)]
+            = textBox(fraSystem[3], QStringLiteral("Limit %1").arg(i + 1), 120, 300 + 290.0 * i, 1700, 270);
     picSystem->hide();
 
     pbRSOC = new QProgressBar(client);

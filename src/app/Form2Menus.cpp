@@ -64,7 +64,8 @@ void Form2::buildMenus()
     mnuSpacer4 = mnuOptionsAutoCycle->addSeparator();
     mnuOptionsAutoCycleParams = item(mnuOptionsAutoCycle, QStringLiteral("Set AutoCycle &Params..."));
     mnuSpacer7 = mnuOptionsAutoCycle->addSeparator();
-    mnuOptionsManualLoadOnOff[0] = checkItem(mnuOptionsAutoCycle, QStringLiteral("Enable &Charger (E2 VCC=0V)"), true, false);
+    mnuOptionsManualLoadOnOff[0]
+        = checkItem(mnuOptionsAutoCycle, QStringLiteral("Enable &Charger (E2 VCC=0V)"), true, false);
     mnuOptionsManualLoadOnOff[1] = checkItem(mnuOptionsAutoCycle, QStringLiteral("Enable &Load (E2 VCC=5V)"), false);
     mnuSpacer8 = mnuOptionsAutoCycle->addSeparator();
     mnuOptionsManualChgrOnOff[0] = checkItem(mnuOptionsAutoCycle, QStringLiteral("&Disable Charger"), true, false);

@@ -106,12 +106,6 @@ void showHelpTopics(QWidget* parent)
     showOwnWindow(parent, path);
 }
 
-void setExternalViewerForTesting(HelpViewerLauncher launcher)
-{
-    g_launcher = std::move(launcher);
-}
+void setExternalViewerForTesting(HelpViewerLauncher launcher) { g_launcher = std::move(launcher); }
 
-void setHelpFolderForTesting(const QString& folder)
-{
-    g_helpFolder = folder;
-}
+void setHelpFolderForTesting(const QString& folder) { g_helpFolder = folder; }

@@ -37,7 +37,7 @@ QPointF onDial(const QPointF& centre, double radius, double degrees)
 
 // A half-round dial from 180 degrees (empty) to 0 degrees (full) with ticks and a needle.
 void drawDial(QPainter& p, const QPointF& centre, double radius, double needleDegrees, const QColor& ink,
-              const QColor& needle, double penWidth)
+    const QColor& needle, double penWidth)
 {
     p.setPen(QPen(ink, penWidth, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);

@@ -3,11 +3,11 @@
 #include "app/ResultReporter.h"
 
 #include "app/Form2.h"
+#include "app/ProductionState.h"
 #include "comm/BoardProtocol.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/NumberText.h"
-#include "app/ProductionState.h"
 
 #include <QLabel>
 
@@ -72,12 +72,8 @@ void ReportStepResult()
 
     uint8_t* kindCounter = nullptr;
     switch (yFailCode) {
-    case p::FAIL_NONE:
-        showError(f);
-        return;
-    case p::FAIL_PASSED:
-        kindCounter = &gStats.yModPass;
-        break;
+    case p::FAIL_NONE: showError(f); return;
+    case p::FAIL_PASSED: kindCounter = &gStats.yModPass; break;
     case p::FAIL_BAT_PIN:
     case p::FAIL_SENSE_RESISTOR:
     case p::FAIL_EEPROM:
@@ -87,7 +83,8 @@ void ReportStepResult()
             showError(f);
             return;
         }
-        writeCell(results, rowOf(yFailCode), yFailCode == p::FAIL_EEPROM ? QStringLiteral("FAIL (EE Verify)") : QStringLiteral("FAIL"));
+        writeCell(results, rowOf(yFailCode),
+            yFailCode == p::FAIL_EEPROM ? QStringLiteral("FAIL (EE Verify)") : QStringLiteral("FAIL"));
         kindCounter = failureCounter(yFailCode);
         break;
     case p::FAIL_INVALID_SENSE:
@@ -100,8 +97,7 @@ void ReportStepResult()
         writeCell(results, 4, QStringLiteral("in Config File"));
         showError(f);
         return;
-    default:
-        return; // no other code is ever set
+    default: return; // no other code is ever set
     }
 
     const QString refusal = countingRefused(kindCounter);

@@ -8,7 +8,7 @@
 void ReportStepResult();
 
 // Messages for a module that cannot be counted because a limit was reached.
-inline const QString kCountersFullMessage =
-    QStringLiteral("Production counters are full. Log the test summary to start a new period.");
-inline const QString kSerialLimitMessage =
-    QStringLiteral("Serial number limit reached. Set a new starting serial number.");
+inline const QString kCountersFullMessage
+    = QStringLiteral("Production counters are full. Log the test summary to start a new period.");
+inline const QString kSerialLimitMessage
+    = QStringLiteral("Serial number limit reached. Set a new starting serial number.");

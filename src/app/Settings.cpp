@@ -52,13 +52,9 @@ QString trimSpaces(const QString& s)
 
 } // namespace
 
-QString iniFilePath()
-{
-    return QDir(settingsFolder()).filePath(QStringLiteral("kr4470X.ini"));
-}
+QString iniFilePath() { return QDir(settingsFolder()).filePath(QStringLiteral("kr4470X.ini")); }
 
-QString ReadIni(const QString& sSection, const QString& sKey, const QString& sDefault,
-                const QString& sFile)
+QString ReadIni(const QString& sSection, const QString& sKey, const QString& sDefault, const QString& sFile)
 {
     const ProfileFile file(resolve(sFile));
     QString buffer;
@@ -77,8 +73,7 @@ QString ReadIni(const QString& sSection, const QString& sKey, const QString& sDe
     return value;
 }
 
-bool WriteProfileString(const QString& sSection, const QString& sKey, const QString& sValue,
-                        const QString& sFile)
+bool WriteProfileString(const QString& sSection, const QString& sKey, const QString& sValue, const QString& sFile)
 {
     return ProfileFile(resolve(sFile)).writeString(sSection, sKey, sValue);
 }

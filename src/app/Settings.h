@@ -13,13 +13,11 @@ QString iniFilePath();
 // written back unless it is empty; otherwise a ";" ends the value and the text before it
 // is returned without the spaces around it. sFile is a bare name in the settings folder
 // or a full path. Never fails: every error reads as a missing key.
-QString ReadIni(const QString& sSection, const QString& sKey, const QString& sDefault,
-                const QString& sFile);
+QString ReadIni(const QString& sSection, const QString& sKey, const QString& sDefault, const QString& sFile);
 
 // Sets section/key of sFile (bare name or full path, as for ReadIni) to value. Callers
 // ignore the result; it is false when nothing was written.
-bool WriteProfileString(const QString& sSection, const QString& sKey, const QString& sValue,
-                        const QString& sFile);
+bool WriteProfileString(const QString& sSection, const QString& sKey, const QString& sValue, const QString& sFile);
 
 // The "Write Delay" setting in seconds. A stored text that is not a number gives the
 // default 0.07 s rather than 0, because with no delay no reply could ever arrive; any

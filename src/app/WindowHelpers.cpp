@@ -35,7 +35,4 @@ void CenterForm(QWidget& form)
         form.setGeometry(QRect(corner, form.size()));
 }
 
-void SelectAllText(QLineEdit& box)
-{
-    box.setSelection(0, static_cast<int>(box.text().size()));
-}
+void SelectAllText(QLineEdit& box) { box.setSelection(0, static_cast<int>(box.text().size())); }

@@ -24,7 +24,7 @@ namespace {
 const QString kProductName = QStringLiteral("kr4470X");
 const QString kFileDescription = QStringLiteral("kr4470X Test Software");
 const QString kCopyright = QStringLiteral("Copyright (C) 2026 kr4470X Test Engineering");
-const QString kComments;  // this version has no comments text
+const QString kComments; // this version has no comments text
 
 // The About box is a fixed 5 x 3.5 inch window.
 constexpr int kWidthPixels = 480;
@@ -63,10 +63,7 @@ frmAbout& frmAbout::instance()
     return *g_instance;
 }
 
-bool frmAbout::exists()
-{
-    return !g_instance.isNull();
-}
+bool frmAbout::exists() { return !g_instance.isNull(); }
 
 void frmAbout::unload()
 {
@@ -74,10 +71,7 @@ void frmAbout::unload()
     g_instance.clear();
 }
 
-void frmAbout::setProgramFileForTesting(const QString& path)
-{
-    g_programFileOverride = path;
-}
+void frmAbout::setProgramFileForTesting(const QString& path) { g_programFileOverride = path; }
 
 frmAbout::frmAbout()
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -139,23 +133,24 @@ void frmAbout::Form_Load()
     CenterForm(*this);
     setLabelText(badpathlabel, QString());
     setLabelText(Description, kFileDescription);
-    setLabelText(RevisionLabel, QStringLiteral("Version %1.%2.%3")
-                                    .arg(KR4470X_VERSION_MAJOR)
-                                    .arg(KR4470X_VERSION_MINOR)
-                                    .arg(KR4470X_VERSION_PATCH));
+    setLabelText(RevisionLabel,
+        QStringLiteral("Version %1.%2.%3")
+            .arg(KR4470X_VERSION_MAJOR)
+            .arg(KR4470X_VERSION_MINOR)
+            .arg(KR4470X_VERSION_PATCH));
 
     // The program file's date; when it cannot be read the date stays at the zero date and
     // the system's own description of the failure is shown instead.
     QDate fileDate(1899, 12, 30);
     const QString path = programFilePath();
     std::error_code ec;
-    const auto written =
-        std::filesystem::last_write_time(std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
+    const auto written
+        = std::filesystem::last_write_time(std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
     if (ec) {
         setLabelText(badpathlabel, QString::fromLocal8Bit(ec.message()));
     } else {
-        const auto seconds = std::chrono::floor<std::chrono::seconds>(
-            std::chrono::file_clock::to_sys(written).time_since_epoch());
+        const auto seconds
+            = std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(written).time_since_epoch());
         fileDate = QDateTime::fromSecsSinceEpoch(seconds.count()).date();
     }
     setLabelText(UpdateDate, QStringLiteral("Last Updated ") + fileDate.toString(QStringLiteral("MM/dd/yyyy")));
@@ -176,8 +171,8 @@ void frmAbout::Form_Load()
     platform::setGeometryTwips(Copyright, pad, 2430, inner, 300);
     platform::setGeometryTwips(comments, pad, 2760, inner, 300);
     platform::setGeometryTwips(badpathlabel, pad, 3120, inner - 1500, 750);
-    platform::setGeometryTwips(AboutOK, platform::widthTwips(this) - pad - 1320,
-                               platform::heightTwips(this) - 150 - 540, 1320, 540);
+    platform::setGeometryTwips(
+        AboutOK, platform::widthTwips(this) - pad - 1320, platform::heightTwips(this) - 150 - 540, 1320, 540);
 }
 
 void frmAbout::AboutOK_Click()

@@ -8,8 +8,7 @@
 class QLabel;
 class QPushButton;
 
-class frmAbout : public QDialog
-{
+class frmAbout : public QDialog {
     Q_OBJECT
 
 public:
@@ -27,7 +26,7 @@ public:
     // The OK picture's click: beeps and hides the box, which stays loaded.
     void AboutOK_Click();
 
-    QPushButton* AboutOK;  // flat button showing the drawn "OK" picture
+    QPushButton* AboutOK; // flat button showing the drawn "OK" picture
     QLabel* Image1;
     QLabel* Image2;
     QLabel* Description;

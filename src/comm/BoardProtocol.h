@@ -25,18 +25,18 @@ constexpr int16_t BOARD_ON = 1;
 constexpr int16_t BOARD_OFF = 0;
 
 // --- Gauge registers (a word is the pair n = low byte, n + 1 = high byte) ----------------
-constexpr uint8_t REG_CONTROL = 0x00;        // writing CONTROL_EXECUTE runs the mode's command
+constexpr uint8_t REG_CONTROL = 0x00; // writing CONTROL_EXECUTE runs the mode's command
 constexpr uint8_t REG_MODE = 0x01;
-constexpr uint8_t REG_AT_RATE = 0x02;        // word: the value WRTNAC copies into NAC
+constexpr uint8_t REG_AT_RATE = 0x02; // word: the value WRTNAC copies into NAC
 constexpr uint8_t REG_AT_RATE_HIGH = 0x03;
-constexpr uint8_t REG_VOLTAGE = 0x08;        // word: cell voltage in mV
-constexpr uint8_t REG_NAC = 0x0C;            // word
+constexpr uint8_t REG_VOLTAGE = 0x08; // word: cell voltage in mV
+constexpr uint8_t REG_NAC = 0x0C;     // word
 constexpr uint8_t REG_NAC_HIGH = 0x0D;
 constexpr uint8_t REG_DEVICE_VERSION = 0x2E; // word: the part by the high byte's high nibble
 constexpr uint8_t REG_READY_COUNT = 0x3C;
-constexpr uint8_t REG_COUNT = 0x6A;          // word: advances while the Pack- load is on
-constexpr uint8_t REG_EEPROM_ENABLE = 0x6E;  // EEPROM programming gate
-constexpr uint8_t REG_LAST = 0xFF;           // no pair starts here: it has no register n + 1
+constexpr uint8_t REG_COUNT = 0x6A;         // word: advances while the Pack- load is on
+constexpr uint8_t REG_EEPROM_ENABLE = 0x6E; // EEPROM programming gate
+constexpr uint8_t REG_LAST = 0xFF;          // no pair starts here: it has no register n + 1
 
 // Bits of REG_MODE.
 constexpr uint8_t MODE_FRST = 0x02;
@@ -55,7 +55,7 @@ constexpr int32_t COMM_LOST_SYNC = 1;         // first reply byte is not the syn
 constexpr int32_t COMM_NO_RS232_RESPONSE = 3; // pass-through frame: no or short reply
 constexpr int32_t COMM_BOARD_ERROR = 8;       // register read: reply status BOARD_STATUS_ERROR
 constexpr int32_t COMM_CHECK_PORT = 13;
-constexpr int32_t COMM_NO_RESPONSE = 98;      // register read, write or break: no reply
+constexpr int32_t COMM_NO_RESPONSE = 98; // register read, write or break: no reply
 // Pass-through board errors arrive as byte 4 x 256 + byte 3 (byte 3 = 4, byte 4 = 1..5).
 constexpr int32_t COMM_SMBC_LOCKED_LOW = 0x104;
 constexpr int32_t COMM_SMBD_LOCKED_LOW = 0x204;
@@ -64,14 +64,14 @@ constexpr int32_t COMM_SMBD_NOT_RELEASED = 0x404;
 constexpr int32_t COMM_BUS_LOCKED = 0x504;
 
 // --- Production failure codes (yFailCode) ------------------------------------------------
-constexpr uint8_t FAIL_NONE = 0;             // no step produced a result
-constexpr uint8_t FAIL_PASSED = 1;           // the last step that ran passed
-constexpr uint8_t FAIL_BAT_PIN = 10;         // voltage test, row 1
-constexpr uint8_t FAIL_SENSE_RESISTOR = 20;  // current test, row 2
-constexpr uint8_t FAIL_EEPROM = 30;          // programming and verify, row 3
-constexpr uint8_t FAIL_RBI_PIN = 40;         // NAC retention test, row 4
-constexpr uint8_t FAIL_INVALID_SENSE = 100;  // the row conversion found no valid sense resistor
-constexpr uint8_t FAIL_BAD_HEX = 200;        // the row conversion found bad hex text
+constexpr uint8_t FAIL_NONE = 0;            // no step produced a result
+constexpr uint8_t FAIL_PASSED = 1;          // the last step that ran passed
+constexpr uint8_t FAIL_BAT_PIN = 10;        // voltage test, row 1
+constexpr uint8_t FAIL_SENSE_RESISTOR = 20; // current test, row 2
+constexpr uint8_t FAIL_EEPROM = 30;         // programming and verify, row 3
+constexpr uint8_t FAIL_RBI_PIN = 40;        // NAC retention test, row 4
+constexpr uint8_t FAIL_INVALID_SENSE = 100; // the row conversion found no valid sense resistor
+constexpr uint8_t FAIL_BAD_HEX = 200;       // the row conversion found bad hex text
 
 // --- Gauge EEPROM constants (the constants rows and their commands) ----------------------
 // The ten EEPROM constant bytes, committed only while REG_EEPROM_ENABLE holds

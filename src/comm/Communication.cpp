@@ -68,7 +68,4 @@ int32_t ReadFiloWordRetry(uint8_t yRegister, uint8_t& yHigh, uint8_t& yLow)
     return status;
 }
 
-void ShowCommStatus(int32_t status)
-{
-    CommStatusPanel::instance().setText(commStatusText(status));
-}
+void ShowCommStatus(int32_t status) { CommStatusPanel::instance().setText(commStatusText(status)); }

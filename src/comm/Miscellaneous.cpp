@@ -52,12 +52,8 @@ int32_t ParseHexWord(const QString& sText, int16_t& iHigh, int16_t& iLow)
         return true;
     };
     switch (sText.size()) {
-    case 1:
-        iHigh = 0;
-        return take(HexToByte(QLatin1Char('0') + sText), iLow) ? 0 : 1;
-    case 2:
-        iHigh = 0;
-        return take(HexToByte(sText), iLow) ? 0 : 1;
+    case 1: iHigh = 0; return take(HexToByte(QLatin1Char('0') + sText), iLow) ? 0 : 1;
+    case 2: iHigh = 0; return take(HexToByte(sText), iLow) ? 0 : 1;
     case 3:
         if (!take(HexToByte(QLatin1Char('0') + sText.left(1)), iHigh))
             return 1;
@@ -66,8 +62,7 @@ int32_t ParseHexWord(const QString& sText, int16_t& iHigh, int16_t& iLow)
         if (!take(HexToByte(sText.left(2)), iHigh))
             return 1;
         return take(HexToByte(sText.mid(2, 2)), iLow) ? 0 : 1;
-    default:
-        return 1;
+    default: return 1;
     }
 }
 
@@ -106,16 +101,13 @@ void Delay(float sngSeconds)
         const int ms = std::max(1, static_cast<int>(std::ceil(remaining * 1000.0)));
         QEventLoop loop;
         QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        QObject::connect(&platform::EndingNotifier::instance(), &platform::EndingNotifier::ending, &loop,
-                         &QEventLoop::quit);
+        QObject::connect(
+            &platform::EndingNotifier::instance(), &platform::EndingNotifier::ending, &loop, &QEventLoop::quit);
         loop.exec();
     }
 }
 
-void DoEvents()
-{
-    QCoreApplication::processEvents();
-}
+void DoEvents() { QCoreApplication::processEvents(); }
 
 namespace {
 QString hexPadded(int64_t value, int width)

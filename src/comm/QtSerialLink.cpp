@@ -15,7 +15,7 @@ namespace {
 // True when the device is a character device that answers terminal requests.
 bool isSerialDevice(const QString& device)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(device).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
         return false;
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -61,16 +61,14 @@ int32_t QtSerialLink::open(const QString& device, QString& description)
         description = m_port->errorString();
         m_port->clearError();
         switch (error) {
-        case QSerialPort::DeviceNotFoundError:
-            return comm_error::kPortNotAvailable;
+        case QSerialPort::DeviceNotFoundError: return comm_error::kPortNotAvailable;
         case QSerialPort::PermissionError:
             // The driver reports both "locked by another program" and "access denied" this
             // way; only a device we may open at all can be busy.
             if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0)
                 return comm_error::kPortInUse;
             return comm_error::kDeviceUnavailable;
-        default:
-            return comm_error::kDeviceUnavailable;
+        default: return comm_error::kDeviceUnavailable;
         }
     }
     const bool lineOk = m_port->setBaudRate(QSerialPort::Baud19200) && m_port->setDataBits(QSerialPort::Data8)

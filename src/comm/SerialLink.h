@@ -9,10 +9,10 @@
 
 // Error numbers an open can end with; the messages shown for them belong to the transport.
 namespace comm_error {
-constexpr int32_t kPortNotAvailable = 8002; // no such device, or not a serial device
-constexpr int32_t kPortInUse = 8005;        // opened or locked by another program
-constexpr int32_t kPortNotOpen = 8018;      // operation needs an open port
-constexpr int32_t kCannotSetLine = 8015;    // line settings refused by the driver
+constexpr int32_t kPortNotAvailable = 8002;  // no such device, or not a serial device
+constexpr int32_t kPortInUse = 8005;         // opened or locked by another program
+constexpr int32_t kPortNotOpen = 8018;       // operation needs an open port
+constexpr int32_t kCannotSetLine = 8015;     // line settings refused by the driver
 constexpr int32_t kDeviceUnavailable = 8017; // any other failure to open the device
 } // namespace comm_error
 

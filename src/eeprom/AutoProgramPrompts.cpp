@@ -2,9 +2,9 @@
 // box, the schematic window frmAutoProgramming, and the main window's "Schematic" label.
 #include "eeprom/AutoProgramPrompts.h"
 
+#include "app/EepromState.h"
 #include "app/Form2.h"
 #include "app/WindowHelpers.h"
-#include "app/EepromState.h"
 #include "eeprom/SchematicPicture.h"
 #include "platform/Controls.h"
 #include "platform/Twips.h"
@@ -17,15 +17,12 @@
 
 namespace {
 
-constexpr Qt::WindowFlags kDialogFlags =
-    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+constexpr Qt::WindowFlags kDialogFlags
+    = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 // A control's caption is also its accessible name, so a screen reader announces what a
 // person reads.
-void nameAfterCaption(QWidget* control, const QString& caption)
-{
-    control->setAccessibleName(caption);
-}
+void nameAfterCaption(QWidget* control, const QString& caption) { control->setAccessibleName(caption); }
 
 QPushButton* okButton(QWidget* parent)
 {
@@ -38,8 +35,7 @@ QPushButton* okButton(QWidget* parent)
 
 // Shows a freshly created window modally and destroys it afterwards; the guard covers a
 // window that its parent took down with it while it was open.
-template <class Form>
-void showOnce(Form* form)
+template <class Form> void showOnce(Form* form)
 {
     QPointer<Form> guard(form);
     guard->exec();
@@ -97,10 +93,7 @@ void frmAutoProgramMsg::Form_Load()
         Check1->setChecked(false);
 }
 
-void frmAutoProgramMsg::Label2_Click()
-{
-    showAutoProgramming(this);
-}
+void frmAutoProgramMsg::Label2_Click() { showAutoProgramming(this); }
 
 void frmAutoProgramMsg::Command1_Click()
 {
@@ -109,10 +102,7 @@ void frmAutoProgramMsg::Command1_Click()
     accept();
 }
 
-void showAutoProgramMsg(QWidget* parent)
-{
-    showOnce(new frmAutoProgramMsg(parent));
-}
+void showAutoProgramMsg(QWidget* parent) { showOnce(new frmAutoProgramMsg(parent)); }
 
 // --- frmAutoProgramming -----------------------------------------------------------------
 
@@ -137,7 +127,7 @@ frmAutoProgramming::frmAutoProgramming(QWidget* parent)
     // reads clearly whatever the window's colours are.
     Label1 = new QLabel(QStringLiteral("Note: FETs and resistors are already included on the kr51000 Evaluation "
                                        "Board. Insure GPIO jumper is in correct position."),
-                        this);
+        this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(true);
@@ -149,10 +139,10 @@ frmAutoProgramming::frmAutoProgramming(QWidget* parent)
     Label1->setPalette(paper);
     nameAfterCaption(Label1, Label1->text());
     const int noteWidth = schematic.width() - 2 * margin;
-    const int noteHeight =
-        QFontMetrics(Label1->font())
-            .boundingRect(QRect(0, 0, noteWidth, 1000), Qt::TextWordWrap | Qt::AlignHCenter, Label1->text())
-            .height()
+    const int noteHeight
+        = QFontMetrics(Label1->font())
+              .boundingRect(QRect(0, 0, noteWidth, 1000), Qt::TextWordWrap | Qt::AlignHCenter, Label1->text())
+              .height()
         + 4;
     Label1->setGeometry(Image1->x() + margin, Image1->geometry().bottom() - 2 - noteHeight, noteWidth, noteHeight);
     Label1->raise();
@@ -166,30 +156,18 @@ frmAutoProgramming::frmAutoProgramming(QWidget* parent)
     Form_Load();
 }
 
-void frmAutoProgramming::Form_Load()
-{
-    CenterForm(*this);
-}
+void frmAutoProgramming::Form_Load() { CenterForm(*this); }
 
-void frmAutoProgramming::Command1_Click()
-{
-    accept();
-}
+void frmAutoProgramming::Command1_Click() { accept(); }
 
-void showAutoProgramming(QWidget* parent)
-{
-    showOnce(new frmAutoProgramming(parent));
-}
+void showAutoProgramming(QWidget* parent) { showOnce(new frmAutoProgramming(parent)); }
 
 // --- Main window ------------------------------------------------------------------------
 
-void lblAutoprogrammingDwg_Click()
-{
-    showAutoProgramming(&Form2::instance());
-}
+void lblAutoprogrammingDwg_Click() { showAutoProgramming(&Form2::instance()); }
 
 void connectAutoProgramHandlers(Form2& form)
 {
-    QObject::connect(form.lblAutoprogrammingDwg, &platform::ClickLabel::Click, &form,
-                     [] { lblAutoprogrammingDwg_Click(); });
+    QObject::connect(
+        form.lblAutoprogrammingDwg, &platform::ClickLabel::Click, &form, [] { lblAutoprogrammingDwg_Click(); });
 }

@@ -35,15 +35,15 @@ constexpr int kChooserFlags = platform::kFilePathMustExist | platform::kFileHide
 platform::FileDialogRequest openRequest()
 {
     return {platform::FileDialogForm::Open,
-            QStringLiteral("Gas Gauge EEPROM Constants (*.gg)|*.gg|All Files (*.*)|*.*"), QStringLiteral("*.GG"),
-            QStringLiteral("*.GG"), QStringLiteral("Open Gas Gauge EEPROM Constant File"), kChooserFlags};
+        QStringLiteral("Gas Gauge EEPROM Constants (*.gg)|*.gg|All Files (*.*)|*.*"), QStringLiteral("*.GG"),
+        QStringLiteral("*.GG"), QStringLiteral("Open Gas Gauge EEPROM Constant File"), kChooserFlags};
 }
 
 platform::FileDialogRequest saveRequest()
 {
     return {platform::FileDialogForm::SaveAs,
-            QStringLiteral("Gas Gauge Flash Constant Files (*.gg)|*.gg|All Files (*.*)|*.*"), QStringLiteral("*.GG"),
-            QStringLiteral("*.GG"), QStringLiteral("Store Gas Gauge Flash Constant File"), kChooserFlags};
+        QStringLiteral("Gas Gauge Flash Constant Files (*.gg)|*.gg|All Files (*.*)|*.*"), QStringLiteral("*.GG"),
+        QStringLiteral("*.GG"), QStringLiteral("Store Gas Gauge Flash Constant File"), kChooserFlags};
 }
 
 // The hourglass until restore() or the end of the scope, then the pointer there was before.
@@ -196,8 +196,8 @@ void mnuFileSaveDataEEPROM_Click()
     BoardBusy busy;
     // A folder of the chosen name is asked about as well; saving over it then fails with the
     // save's own message.
-    const std::optional<QString> name =
-        platform::chooseFileToWrite(saveRequest(), platform::ExistingName::FileOrFolder);
+    const std::optional<QString> name
+        = platform::chooseFileToWrite(saveRequest(), platform::ExistingName::FileOrFolder);
     if (!name)
         return;
     QString error;

@@ -36,7 +36,7 @@ QList<ProfileEntry> constantsFileEntries(const ConstantsSnapshot& s)
     QList<ProfileEntry> out;
     out.append({kDeviceSection, QStringLiteral("Name"), kConstantsProductName});
     out.append({kConfigurationSection, QStringLiteral("Data Units"),
-                s.engineering ? QStringLiteral("Engineering") : QStringLiteral("Native")});
+        s.engineering ? QStringLiteral("Engineering") : QStringLiteral("Native")});
     for (const auto& [name, value] : s.rows) {
         if (!name.trimmed().isEmpty())
             out.append({kConstantsSection, name, value});
@@ -97,8 +97,8 @@ bool saveProfileEntries(const QString& path, const QList<ProfileEntry>& entries,
     bool whole = data.isEmpty() || data.endsWith("\r\n");
     for (qsizetype i = 0; whole && i < entries.size(); ++i) {
         QString value;
-        draftFile.readString(storedName(entries[i].section), storedName(entries[i].key), kMissing, value,
-                             int(kMissing.size()) + 1);
+        draftFile.readString(
+            storedName(entries[i].section), storedName(entries[i].key), kMissing, value, int(kMissing.size()) + 1);
         whole = value != kMissing;
     }
     if (!whole)
@@ -111,8 +111,8 @@ bool saveProfileEntries(const QString& path, const QList<ProfileEntry>& entries,
     const qint64 written = out.write(data);
     if (written != data.size()) {
         return fail(quoted(path) + QStringLiteral(": only ") + QString::number(std::max<qint64>(written, 0))
-                    + QStringLiteral(" of ") + QString::number(data.size())
-                    + QStringLiteral(" bytes could be written (is the disk full?)"));
+            + QStringLiteral(" of ") + QString::number(data.size())
+            + QStringLiteral(" bytes could be written (is the disk full?)"));
     }
     if (!out.flush() || !out.commit())
         return fail(quoted(path) + QStringLiteral(": ") + out.errorString());
@@ -137,8 +137,8 @@ bool engineeringUnitsOf(const ProfileLookup& lookup)
 std::array<bool, 3> customerIdsOf(const ProfileLookup& lookup)
 {
     return {lookup(kConstantsSection, QStringLiteral("Use CustID1")) == kTrue,
-            lookup(kConstantsSection, QStringLiteral("Use CustID2")) == kTrue,
-            lookup(kConstantsSection, QStringLiteral("Use CustID3")) == kTrue};
+        lookup(kConstantsSection, QStringLiteral("Use CustID2")) == kTrue,
+        lookup(kConstantsSection, QStringLiteral("Use CustID3")) == kTrue};
 }
 
 QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const QStringList& keys)

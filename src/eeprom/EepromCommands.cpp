@@ -4,7 +4,9 @@
 #include "eeprom/EepromCommands.h"
 
 #include "app/AppState.h"
+#include "app/BoardBusy.h"
 #include "app/EditorKeys.h"
+#include "app/EepromState.h"
 #include "app/Form2.h"
 #include "app/SelectOnFocus.h"
 #include "app/Settings.h"
@@ -13,8 +15,6 @@
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "eeprom/AutoProgramPrompts.h"
-#include "app/BoardBusy.h"
-#include "app/EepromState.h"
 #include "eeprom/ConstantRows.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
@@ -145,8 +145,8 @@ void writeRsSetting()
 
 void placeEditor(platform::FlexGrid* grid, QLineEdit* editor)
 {
-    platform::setGeometryTwips(editor, platform::leftTwips(grid) + grid->CellLeft(), platform::topTwips(grid) + grid->CellTop(),
-                               820, platform::heightTwips(editor));
+    platform::setGeometryTwips(editor, platform::leftTwips(grid) + grid->CellLeft(),
+        platform::topTwips(grid) + grid->CellTop(), 820, platform::heightTwips(editor));
     editor->setText(grid->Text());
     editor->show();
     editor->raise();
@@ -175,7 +175,8 @@ void cmdReadAllFlash_Click()
         return;
     Form2& f = Form2::instance();
     if (!senseResistorValid(f.txtRs->text())) {
-        platform::MsgBox(QStringLiteral("Using default value of Rs = 20 milliohms. Enter a different value if desired."));
+        platform::MsgBox(
+            QStringLiteral("Using default value of Rs = 20 milliohms. Enter a different value if desired."));
         f.txtRs->setText(QStringLiteral("20.0"));
         f.ChkEngUnits[0]->hide();
         sngRs = 20.0f;
@@ -351,7 +352,7 @@ void connectEepromCommandHandlers(Form2& f)
         const auto index = static_cast<int16_t>(i);
         QObject::connect(grid, &platform::FlexGrid::MouseDown, &f, [index](int button, int shift, double x, double y) {
             gFlash_MouseDown(index, static_cast<int16_t>(button), static_cast<int16_t>(shift), static_cast<float>(x),
-                             static_cast<float>(y));
+                static_cast<float>(y));
         });
         QObject::connect(grid, &platform::FlexGrid::Click, &f, [index] { gFlash_Click(index); });
     }

@@ -4,13 +4,13 @@
 #include "eeprom/FlashGrids.h"
 
 #include "app/AppState.h"
+#include "app/BoardBusy.h"
+#include "app/EepromState.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
 #include "comm/BoardProtocol.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
-#include "app/BoardBusy.h"
-#include "app/EepromState.h"
 #include "eeprom/ConstantRows.h"
 #include "eeprom/FlashRows.h"
 #include "platform/Controls.h"
@@ -245,7 +245,7 @@ void AdjustUnitsColumn(bool bMode)
         setTopTwips(f.chkUseAsId[i], pick(kUseAsIdTop[i], bMode));
     setTopTwips(f.lblCheckID, pick(kCheckIdTop, bMode));
     platform::setGeometryTwips(f.shpCustID, platform::leftTwips(f.shpCustID), pick(kCustIdFrameTop, bMode),
-                               platform::widthTwips(f.shpCustID), pick(kCustIdFrameHeight, bMode));
+        platform::widthTwips(f.shpCustID), pick(kCustIdFrameHeight, bMode));
 }
 
 void ChkEngUnits_Click(int16_t Index)
@@ -334,7 +334,7 @@ void connectFlashGridHandlers(Form2& f)
 {
     for (int i = 0; i < 2; ++i)
         QObject::connect(f.ChkEngUnits[static_cast<size_t>(i)], &QCheckBox::stateChanged, &f,
-                         [i] { ChkEngUnits_Click(static_cast<int16_t>(i)); });
+            [i] { ChkEngUnits_Click(static_cast<int16_t>(i)); });
     for (int i = 0; i < 3; ++i) {
         QCheckBox* box = f.chkUseAsId[static_cast<size_t>(i)];
         box->installEventFilter(new UseAsIdPressFilter(static_cast<int16_t>(i), box));

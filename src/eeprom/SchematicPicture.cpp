@@ -49,10 +49,7 @@ void text(QPainter& p, const QRect& box, int flags, const QString& s, const QFon
     p.restore();
 }
 
-void wire(QPainter& p, std::initializer_list<QPointF> points)
-{
-    p.drawPolyline(QPolygonF(QList<QPointF>(points)));
-}
+void wire(QPainter& p, std::initializer_list<QPointF> points) { p.drawPolyline(QPolygonF(QList<QPointF>(points))); }
 
 void dot(QPainter& p, double x, double y)
 {
@@ -145,7 +142,7 @@ QPixmap autoProgrammingSchematic()
     p.setBrush(Qt::NoBrush);
 
     text(p, QRect(0, 6, kWidth, 18), Qt::AlignCenter, QStringLiteral("Auto-Programming Connections"),
-         schematicFont(12, true));
+        schematicFont(12, true));
 
     // The interface board and its outputs.
     block(p, QRect(14, 32, kBoardRight - 14, 236), QStringLiteral("AX7100"), QStringLiteral("Interface Board"));
@@ -174,7 +171,7 @@ QPixmap autoProgrammingSchematic()
     constexpr double fetLeads = fetX + 12;
     nChannelMosfet(p, fetX, kRowGpio);
     text(p, QRect(300, kRowGpio - 22, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Q1"),
-         schematicFont(10, true));
+        schematicFont(10, true));
     wire(p, {{kBoardRight, kRowE2Vcc}, {fetLeads, kRowE2Vcc}, {fetLeads, kRowGpio - 30}});
     wire(p, {{fetLeads, kRowGpio + 30}, {fetLeads, kRowProg}, {kModuleLeft, kRowProg}});
 
@@ -191,9 +188,9 @@ QPixmap autoProgrammingSchematic()
     p.drawLine(QPointF(junction, kRowGpio + 44), QPointF(junction, kRowGpio + 50));
     ground(p, junction, kRowGpio + 50);
     text(p, QRect(224, kRowGpio + 12, 40, 13), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("R2"),
-         schematicFont(10));
+        schematicFont(10));
     text(p, QRect(224, kRowGpio + 25, 40, 13), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("100k"),
-         schematicFont(10));
+        schematicFont(10));
 
     // Pack terminals and ground straight across to the module.
     p.drawLine(QPointF(kBoardRight, kRowPackPlus), QPointF(kModuleLeft, kRowPackPlus));

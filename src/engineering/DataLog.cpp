@@ -81,12 +81,9 @@ QString headerText(const QDateTime& now)
     return kAppTitle + QStringLiteral(" Version: ")
         + QStringLiteral("%1.%2.%3").arg(KR4470X_VERSION_MAJOR).arg(KR4470X_VERSION_MINOR).arg(KR4470X_VERSION_PATCH)
         + kTab + QStringLiteral("Orvanti kr4470X Gas Gauge") + kLineEnd
-        + platform::generalDateText(now, platform::stampLocale()) + kTab + kLineEnd
-        + QString(11, QLatin1Char(' ')) + kLineEnd
-        + kLineEnd
-        + padded(QStringLiteral("Sample"), 12) + kTab + padded(QStringLiteral("Stamp"), 15) + kTab
-        + padded(QStringLiteral("Elapsed(s)"), 15) + kTab + sLogHeader + kLineEnd
-        + kLineEnd;
+        + platform::generalDateText(now, platform::stampLocale()) + kTab + kLineEnd + QString(11, QLatin1Char(' '))
+        + kLineEnd + kLineEnd + padded(QStringLiteral("Sample"), 12) + kTab + padded(QStringLiteral("Stamp"), 15) + kTab
+        + padded(QStringLiteral("Elapsed(s)"), 15) + kTab + sLogHeader + kLineEnd + kLineEnd;
 }
 
 const platform::FileDialogRequest& logChooser()
@@ -123,7 +120,7 @@ void abandonStart(Form2& f, const QString& captionBefore, const QString& error)
     f.mnuLog->setText(kStartCaption);
     applyLogTimer(f);
     platform::MsgBox(QStringLiteral("Error Opening Log File: ") + error, platform::MsgButtons::OK,
-                     platform::MsgIcon::Exclamation, QStringLiteral("kr4470X Error"));
+        platform::MsgIcon::Exclamation, QStringLiteral("kr4470X Error"));
 }
 
 void startLog(Form2& f)
@@ -144,8 +141,8 @@ void startLog(Form2& f)
     // behind in a buffer for the close to fail on again.
     if (blank || !file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         platform::MsgBox(QStringLiteral("Error Opening Log File: ")
-                             + (blank ? QStringLiteral("Bad file name") : file->errorString()),
-                         platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QStringLiteral("kr4470X Error"));
+                + (blank ? QStringLiteral("Bad file name") : file->errorString()),
+            platform::MsgButtons::OK, platform::MsgIcon::Exclamation, QStringLiteral("kr4470X Error"));
         return;
     }
     g_logFile = std::move(file);
@@ -179,7 +176,7 @@ void stopLog(Form2& f)
         g_logFile->close();
         if (g_logFile->error() != QFileDevice::NoError) {
             platform::MsgBox(QStringLiteral("Error Closing Log File: ") + g_logFile->errorString(),
-                             platform::MsgButtons::OK, platform::MsgIcon::Exclamation, kAppTitle);
+                platform::MsgButtons::OK, platform::MsgIcon::Exclamation, kAppTitle);
             return;
         }
     }
@@ -196,7 +193,7 @@ void logFailure(Form2& f, const QString& error)
     // back a timer's ticks during its own tick, but not during a failure of LogAutoTestData.)
     f.tmrLogging->stop();
     platform::MsgBox(QStringLiteral("Error Logging Data: ") + error, platform::MsgButtons::OK,
-                     platform::MsgIcon::Exclamation, QStringLiteral("kr4470X System Error"));
+        platform::MsgIcon::Exclamation, QStringLiteral("kr4470X System Error"));
     // The log may have been stopped while the message waited; the menu command would then
     // start a new one.
     if (f.iLogFile != 0)
@@ -221,20 +218,22 @@ void DoLogInfo(bool bIsWrite)
     if (!bIsWrite) {
         // Only "True" as written checks a box; "true" or "TRUE" leave it unchecked.
         for (int i = 0; i < n; ++i) {
-            if (ReadIni(logging, sRegName[static_cast<size_t>(i)], QStringLiteral("True"), sIniFile) == QLatin1String("True"))
+            if (ReadIni(logging, sRegName[static_cast<size_t>(i)], QStringLiteral("True"), sIniFile)
+                == QLatin1String("True"))
                 f.chkSbsLog[static_cast<size_t>(i)]->setChecked(true);
         }
         for (int i = 0; i < n; ++i) {
-            if (ReadIni(scanning, sRegName[static_cast<size_t>(i)], QStringLiteral("True"), sIniFile) == QLatin1String("True"))
+            if (ReadIni(scanning, sRegName[static_cast<size_t>(i)], QStringLiteral("True"), sIniFile)
+                == QLatin1String("True"))
                 f.chkSbsScan[static_cast<size_t>(i)]->setChecked(true);
         }
     } else {
         for (int i = 0; i < n; ++i)
             WriteProfileString(logging, sRegName[static_cast<size_t>(i)],
-                               trueFalse(f.chkSbsLog[static_cast<size_t>(i)]->isChecked()), sIniFile);
+                trueFalse(f.chkSbsLog[static_cast<size_t>(i)]->isChecked()), sIniFile);
         for (int i = 0; i < n; ++i)
             WriteProfileString(scanning, sRegName[static_cast<size_t>(i)],
-                               trueFalse(f.chkSbsScan[static_cast<size_t>(i)]->isChecked()), sIniFile);
+                trueFalse(f.chkSbsScan[static_cast<size_t>(i)]->isChecked()), sIniFile);
     }
     // The bit rows stay hidden whatever the "Mode Reg" and "Status" scan boxes say.
     f.lblGeneric[10]->hide();

@@ -19,10 +19,7 @@ void mnuLogIn_Click()
     }
 }
 
-void mnuChangePassword_Click()
-{
-    showChangePassword(&Form2::instance());
-}
+void mnuChangePassword_Click() { showChangePassword(&Form2::instance()); }
 
 void connectLoginHandlers(Form2& form)
 {

@@ -13,8 +13,8 @@ namespace login_parts {
 
 void setUpDialog(QDialog& dialog, const QString& objectName, const QString& caption)
 {
-    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::MSWindowsFixedSizeDialogHint);
+    dialog.setWindowFlags(
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     dialog.setObjectName(objectName);
     dialog.setWindowTitle(caption);
     dialog.setAccessibleName(caption);
@@ -22,7 +22,7 @@ void setUpDialog(QDialog& dialog, const QString& objectName, const QString& capt
 }
 
 void addRow(QGridLayout& grid, int row, const QString& caption, QLabel*& label, const QString& labelName,
-            QLineEdit*& box, const QString& boxName)
+    QLineEdit*& box, const QString& boxName)
 {
     QWidget* parent = grid.parentWidget();
     label = new QLabel(parent);

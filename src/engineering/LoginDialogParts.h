@@ -21,7 +21,7 @@ void setUpDialog(QDialog& dialog, const QString& objectName, const QString& capt
 // Adds row `row` to the grid: a label with `caption` and an entry box beside it; the box is
 // announced by the label's caption. Object names are given as the controls are named.
 void addRow(QGridLayout& grid, int row, const QString& caption, QLabel*& label, const QString& labelName,
-            QLineEdit*& box, const QString& boxName);
+    QLineEdit*& box, const QString& boxName);
 
 // Shows every typed character of the box as "*".
 void showStars(QLineEdit& box);

@@ -9,10 +9,7 @@ namespace {
 
 const QString kSecurity = QStringLiteral("Security");
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 } // namespace
 
@@ -24,10 +21,7 @@ QString ScramblePassword(const QString& text)
     return out;
 }
 
-QString ScramblePassword2(const QString& text)
-{
-    return ScramblePassword(text);
-}
+QString ScramblePassword2(const QString& text) { return ScramblePassword(text); }
 
 LoginOutcome checkLogin(const QString& typed, const QString& stored)
 {
@@ -68,7 +62,4 @@ void storePassword(const QString& password)
     WriteProfileString(kSecurity, QStringLiteral("PW"), ScramblePassword(password), sIniFile);
 }
 
-void storeUserId(const QString& userId)
-{
-    WriteProfileString(kSecurity, QStringLiteral("UID"), userId, sIniFile);
-}
+void storeUserId(const QString& userId) { WriteProfileString(kSecurity, QStringLiteral("UID"), userId, sIniFile); }

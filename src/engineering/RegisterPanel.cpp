@@ -2,11 +2,11 @@
 #include "engineering/RegisterPanel.h"
 
 #include "app/Form2.h"
+#include "app/SelectOnFocus.h"
 #include "app/WindowHelpers.h"
 #include "comm/BoardProtocol.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
-#include "app/SelectOnFocus.h"
 #include "platform/Dialogs.h"
 
 #include <QLineEdit>

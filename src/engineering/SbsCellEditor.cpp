@@ -1,14 +1,14 @@
 // Test-grid cell editor: Enter and Esc, and the arithmetic of row 2.
 #include "engineering/SbsCellEditor.h"
 
-#include "app/Form2.h"
+#include "app/BoardBusy.h"
 #include "app/EditorKeys.h"
+#include "app/EepromState.h"
+#include "app/Form2.h"
 #include "app/SelectOnFocus.h"
 #include "comm/BoardProtocol.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
-#include "app/BoardBusy.h"
-#include "app/EepromState.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/NumberText.h"
@@ -87,7 +87,8 @@ AtRateWord atRateWordFromText(const QString& text, bool engineeringUnits, float 
 QString atRateTextFromWord(uint32_t word, bool engineeringUnits, float senseResistor)
 {
     if (engineeringUnits)
-        return platform::formatNumber(word * kCountScale / static_cast<double>(senseResistor), QStringLiteral("##0.00"));
+        return platform::formatNumber(
+            word * kCountScale / static_cast<double>(senseResistor), QStringLiteral("##0.00"));
     return word <= 32767 ? QString::number(word) : QStringLiteral("-") + QString::number(65536 - word);
 }
 

@@ -19,11 +19,11 @@ frmChangePassword::frmChangePassword(QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     login_parts::addRow(*grid, 0, QStringLiteral("User ID"), lblGeneric[0], QStringLiteral("lblGeneric(0)"), txtUID,
-                        QStringLiteral("txtUID"));
+        QStringLiteral("txtUID"));
     login_parts::addRow(*grid, 1, QStringLiteral("New Password"), lblGeneric[1], QStringLiteral("lblGeneric(1)"),
-                        txtPW[0], QStringLiteral("txtPW(0)"));
+        txtPW[0], QStringLiteral("txtPW(0)"));
     login_parts::addRow(*grid, 2, QStringLiteral("Confirm New Password"), lblGeneric[2],
-                        QStringLiteral("lblGeneric(2)"), txtPW[1], QStringLiteral("txtPW(1)"));
+        QStringLiteral("lblGeneric(2)"), txtPW[1], QStringLiteral("txtPW(1)"));
     login_parts::showStars(*txtPW[0]);
     login_parts::showStars(*txtPW[1]);
     cmdOK = login_parts::addOkCancel(*grid, 3);

@@ -21,7 +21,7 @@ public:
 
     std::array<QLabel*, 3> lblGeneric {}; // "User ID", "New Password", "Confirm New Password"
     QLineEdit* txtUID = nullptr;
-    std::array<QLineEdit*, 2> txtPW {}; // new password, confirmation
+    std::array<QLineEdit*, 2> txtPW {};   // new password, confirmation
     std::array<QPushButton*, 2> cmdOK {}; // "OK", "Cancel"
 };
 

@@ -22,9 +22,9 @@ frmLogin::frmLogin(QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     login_parts::addRow(*grid, 0, QStringLiteral("User ID"), lblGeneric[0], QStringLiteral("lblGeneric(0)"), txtUID,
-                        QStringLiteral("txtUID"));
+        QStringLiteral("txtUID"));
     login_parts::addRow(*grid, 1, QStringLiteral("Password"), lblGeneric[1], QStringLiteral("lblGeneric(1)"), txtPW,
-                        QStringLiteral("txtPW"));
+        QStringLiteral("txtPW"));
     login_parts::showStars(*txtPW);
     cmdOK = login_parts::addOkCancel(*grid, 2);
     for (size_t i = 0; i < cmdOK.size(); ++i)
@@ -59,10 +59,7 @@ void frmLogin::cmdOK_Click(int16_t Index)
     accept();
 }
 
-void frmLogin::reject()
-{
-    cmdOK_Click(1);
-}
+void frmLogin::reject() { cmdOK_Click(1); }
 
 void frmLogin::setCaptions(const QString& first, const QString& second, const QString& caption)
 {

@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 std::function<double()> g_midnightClock;
 std::function<double()> g_monotonicClock;
-}
+} // namespace
 
 double preciseSecondsSinceMidnight()
 {
@@ -25,10 +25,7 @@ double preciseSecondsSinceMidnight()
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(fraction) / 1e6;
 }
 
-float secondsSinceMidnight()
-{
-    return static_cast<float>(preciseSecondsSinceMidnight());
-}
+float secondsSinceMidnight() { return static_cast<float>(preciseSecondsSinceMidnight()); }
 
 double monotonicSeconds()
 {

@@ -19,11 +19,11 @@ double number(const QString& text)
     return value;
 }
 
-template <class T>
-T wholeNumber(const QString& text)
+template <class T> T wholeNumber(const QString& text)
 {
     const double rounded = roundHalfEven(number(text));
-    if (rounded < static_cast<double>(std::numeric_limits<T>::min()) || rounded > static_cast<double>(std::numeric_limits<T>::max()))
+    if (rounded < static_cast<double>(std::numeric_limits<T>::min())
+        || rounded > static_cast<double>(std::numeric_limits<T>::max()))
         throw ConversionError("overflow");
     return static_cast<T>(rounded);
 }

@@ -61,8 +61,8 @@ public:
         QFileDialog dialog(QApplication::activeWindow(), request.title);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-        dialog.setAcceptMode(request.form == FileDialogForm::SaveAs ? QFileDialog::AcceptSave
-                                                                    : QFileDialog::AcceptOpen);
+        dialog.setAcceptMode(
+            request.form == FileDialogForm::SaveAs ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
         // The descriptions already name their patterns, as the caller wrote them.
@@ -88,8 +88,8 @@ public:
             const QString name = QFileInfo(withDefaultExtension(typed.filePath(), request.filter)).absoluteFilePath();
             if ((request.flags & kFilePathMustExist) && !QFileInfo(name).absoluteDir().exists()) {
                 QMessageBox::warning(&dialog, request.title,
-                                     QDir::toNativeSeparators(name)
-                                         + QStringLiteral("\nThe folder does not exist. Check the path and try again."));
+                    QDir::toNativeSeparators(name)
+                        + QStringLiteral("\nThe folder does not exist. Check the path and try again."));
                 continue;
             }
             return name;
@@ -160,7 +160,7 @@ std::optional<QString> chooseFileToWrite(FileDialogRequest request, ExistingName
         if (name->trimmed().isEmpty() || !exists)
             return name;
         switch (MsgBox(QStringLiteral("File Exists, Overwrite?"), MsgButtons::YesNoCancel, MsgIcon::Exclamation,
-                       QStringLiteral("Overwrite File"))) {
+            QStringLiteral("Overwrite File"))) {
         case MsgAnswer::Yes: return name;
         case MsgAnswer::No: request.fileName = *name; break;
         default: return std::nullopt;

@@ -30,8 +30,8 @@ enum class FileDialogForm { Open, SaveAs };
 struct FileDialogRequest {
     FileDialogForm form = FileDialogForm::Open;
     QString filter;
-    QString defaultExt;  // as the caller writes it, e.g. "*.SUMMARY"
-    QString fileName;    // initial name; one with a wildcard only names what is listed
+    QString defaultExt; // as the caller writes it, e.g. "*.SUMMARY"
+    QString fileName;   // initial name; one with a wildcard only names what is listed
     QString title;
     int flags = 0;
 };
@@ -67,7 +67,7 @@ std::optional<QString> chooseFileToWrite(FileDialogRequest request, ExistingName
 
 // Shorthand for the common case: OK button, no icon, the application's title.
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, MsgIcon icon = MsgIcon::None,
-                 const QString& title = kAppTitle);
+    const QString& title = kAppTitle);
 
 // The filter's pairs as the Qt file dialog takes them: "description (patterns)" with the
 // description as the caller wrote it and the patterns blank-separated, "*.*" written "*"

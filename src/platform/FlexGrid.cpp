@@ -185,15 +185,9 @@ void FlexGrid::setCol(int c)
     makeCurrent(m_row, c);
 }
 
-QString FlexGrid::Text() const
-{
-    return TextMatrix(m_row, m_col);
-}
+QString FlexGrid::Text() const { return TextMatrix(m_row, m_col); }
 
-void FlexGrid::setText(const QString& text)
-{
-    setTextMatrix(m_row, m_col, text);
-}
+void FlexGrid::setText(const QString& text) { setTextMatrix(m_row, m_col, text); }
 
 QString FlexGrid::TextMatrix(int r, int c) const
 {
@@ -220,10 +214,7 @@ void FlexGrid::setCellAlignment(FlexAlign align)
         cellItem(m_row, m_col)->setData(kAlignRole, static_cast<int>(align));
 }
 
-QColor FlexGrid::CellBackColor() const
-{
-    return isCell(m_row, m_col) ? backColorOf(m_row, m_col) : m_back;
-}
+QColor FlexGrid::CellBackColor() const { return isCell(m_row, m_col) ? backColorOf(m_row, m_col) : m_back; }
 
 void FlexGrid::setCellBackColor(const QColor& color)
 {
@@ -304,15 +295,9 @@ void FlexGrid::setForeColorFixed(const QColor& color)
     viewport()->update();
 }
 
-QColor FlexGrid::BackColorBkg() const
-{
-    return palette().color(QPalette::Base);
-}
+QColor FlexGrid::BackColorBkg() const { return palette().color(QPalette::Base); }
 
-void FlexGrid::setBackColorBkg(const QColor& color)
-{
-    setPaletteColor(QPalette::Base, color);
-}
+void FlexGrid::setBackColorBkg(const QColor& color) { setPaletteColor(QPalette::Base, color); }
 
 // Styles derive the grid line colour from their own palette rules (Fusion from Window), so
 // only a style sheet sets it the same way in every style.
@@ -366,25 +351,13 @@ void FlexGrid::setRowHeight(int r, int twips)
 
 // The client area is the viewport, whose corner is the grid's own corner (no frame, no
 // header views), so these offsets are also offsets from the grid's Left and Top.
-int FlexGrid::CellLeft() const
-{
-    return columnViewportPosition(m_col) * kTwipsPerPixel;
-}
+int FlexGrid::CellLeft() const { return columnViewportPosition(m_col) * kTwipsPerPixel; }
 
-int FlexGrid::CellTop() const
-{
-    return rowViewportPosition(m_row) * kTwipsPerPixel;
-}
+int FlexGrid::CellTop() const { return rowViewportPosition(m_row) * kTwipsPerPixel; }
 
-int FlexGrid::CellWidth() const
-{
-    return columnWidth(m_col) * kTwipsPerPixel;
-}
+int FlexGrid::CellWidth() const { return columnWidth(m_col) * kTwipsPerPixel; }
 
-int FlexGrid::CellHeight() const
-{
-    return rowHeight(m_row) * kTwipsPerPixel;
-}
+int FlexGrid::CellHeight() const { return rowHeight(m_row) * kTwipsPerPixel; }
 
 QRect FlexGrid::cellRectInParent(int r, int c) const
 {
@@ -407,8 +380,8 @@ void FlexGrid::mousePressEvent(QMouseEvent* event)
         if (r >= m_fixedRows && c >= m_fixedCols)
             makeCurrent(r, c);
     }
-    emit MouseDown(vbButton(event->button()), vbShift(event->modifiers()), p.x() * kTwipsPerPixel,
-                   p.y() * kTwipsPerPixel);
+    emit MouseDown(
+        vbButton(event->button()), vbShift(event->modifiers()), p.x() * kTwipsPerPixel, p.y() * kTwipsPerPixel);
 }
 
 // Click follows MouseUp when a left press on the grid is released over the grid.
@@ -416,27 +389,20 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
     const QPointF p = event->position();
-    const bool click = event->button() == Qt::LeftButton && m_leftPressed
-        && viewport()->rect().contains(p.toPoint());
+    const bool click = event->button() == Qt::LeftButton && m_leftPressed && viewport()->rect().contains(p.toPoint());
     if (event->button() == Qt::LeftButton)
         m_leftPressed = false;
-    emit MouseUp(vbButton(event->button()), vbShift(event->modifiers()), p.x() * kTwipsPerPixel,
-                 p.y() * kTwipsPerPixel);
+    emit MouseUp(
+        vbButton(event->button()), vbShift(event->modifiers()), p.x() * kTwipsPerPixel, p.y() * kTwipsPerPixel);
     if (click)
         emit Click();
 }
 
 // No caller handles a double click: its second press counts as another press.
-void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    mousePressEvent(event);
-}
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 // Dragging neither selects nor moves the current cell.
-void FlexGrid::mouseMoveEvent(QMouseEvent* event)
-{
-    event->accept();
-}
+void FlexGrid::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
 
 // Arrow keys move the current cell among the non-fixed cells (so a screen reader can walk
 // the cells); every other key goes to the window as the grid does not edit.

@@ -25,11 +25,17 @@ qsizetype scanNumber(const QString& s, qsizetype pos)
     if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
         ++i;
     qsizetype digits = 0;
-    while (i < n && isDigit(s[i])) { ++i; ++digits; }
+    while (i < n && isDigit(s[i])) {
+        ++i;
+        ++digits;
+    }
     if (i < n && s[i] == QLatin1Char('.')) {
         qsizetype j = i + 1;
         qsizetype frac = 0;
-        while (j < n && isDigit(s[j])) { ++j; ++frac; }
+        while (j < n && isDigit(s[j])) {
+            ++j;
+            ++frac;
+        }
         if (digits + frac > 0)
             i = j;
         digits += frac;
@@ -41,7 +47,10 @@ qsizetype scanNumber(const QString& s, qsizetype pos)
         if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
             ++j;
         qsizetype expDigits = 0;
-        while (j < n && isDigit(s[j])) { ++j; ++expDigits; }
+        while (j < n && isDigit(s[j])) {
+            ++j;
+            ++expDigits;
+        }
         if (expDigits > 0)
             i = j;
     }
@@ -237,14 +246,8 @@ QString formatNumber(double value, const QString& format)
     return roundDecimal(toDecimal15(value), decimals);
 }
 
-QString formatFloat(float value)
-{
-    return generalText(static_cast<double>(value), 7);
-}
+QString formatFloat(float value) { return generalText(static_cast<double>(value), 7); }
 
-QString formatDouble(double value)
-{
-    return generalText(value, 15);
-}
+QString formatDouble(double value) { return generalText(value, 15); }
 
 } // namespace platform

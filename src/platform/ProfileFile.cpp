@@ -33,10 +33,7 @@ constexpr int kLockRetryMs = 5;
 // What an editor that saves "UTF-8 with signature" puts before the first line.
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 QStringView trimBlanks(QStringView s)
 {
@@ -49,10 +46,7 @@ QStringView trimBlanks(QStringView s)
     return s.sliced(begin, end - begin);
 }
 
-bool sameName(QStringView a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A header line starts with "[" after any blanks; its name runs to the first "]"
 // (or to the end of a line that lacks one).
@@ -83,8 +77,7 @@ bool parseKeyLine(QStringView line, QStringView& key, QStringView& value)
 
 enum class Load { Ok, Missing, Failed };
 
-struct Loaded
-{
+struct Loaded {
     QStringList lines;
     bool bom = false; // the file starts with a UTF-8 byte-order mark, kept on a write
     QString error;    // why a Failed load failed
@@ -123,8 +116,7 @@ Load loadLines(const QString& path, Loaded& loaded)
     return Load::Ok;
 }
 
-struct Position
-{
+struct Position {
     qsizetype header = -1;  // the section's header line, -1 when the section is missing
     qsizetype key = -1;     // the key's line, -1 when the key is missing
     qsizetype lastKey = -1; // the section's last key line, -1 when it has none
@@ -209,8 +201,7 @@ bool saveFile(const QString& path, const QByteArray& data, QString& why)
     // The folder refused the temporary file or the rename over a file that is not ours
     // (sticky bit): writing the file itself may still be allowed. A failed write of the
     // data (a full disk) does not come here, or the file would be cut short.
-    const bool folderRefused =
-        out.error() == QFileDevice::OpenError || out.error() == QFileDevice::RenameError;
+    const bool folderRefused = out.error() == QFileDevice::OpenError || out.error() == QFileDevice::RenameError;
     if (!exists || !folderRefused) {
         why = out.errorString();
         return false;
@@ -224,8 +215,8 @@ bool saveFile(const QString& path, const QByteArray& data, QString& why)
 
 void report(const QString& path, const QString& section, const QString& key, const QString& why)
 {
-    const QString line = QStringLiteral("kr4470X: could not write [%1] %2 to \"%3\": %4\n")
-                             .arg(section, key, path, why);
+    const QString line
+        = QStringLiteral("kr4470X: could not write [%1] %2 to \"%3\": %4\n").arg(section, key, path, why);
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }
@@ -237,8 +228,8 @@ ProfileFile::ProfileFile(const QString& path)
 {
 }
 
-int ProfileFile::readString(const QString& section, const QString& key,
-                            const QString& defaultValue, QString& value, int capacity) const
+int ProfileFile::readString(
+    const QString& section, const QString& key, const QString& defaultValue, QString& value, int capacity) const
 {
     value.clear();
     if (capacity < 1)
@@ -269,8 +260,7 @@ int ProfileFile::readString(const QString& section, const QString& key,
     return int(value.size());
 }
 
-bool ProfileFile::writeString(const QString& section, const QString& key,
-                              const QString& value) const
+bool ProfileFile::writeString(const QString& section, const QString& key, const QString& value) const
 {
     const QString cleanSection = trimBlanks(withoutBreaksOrNul(section)).toString();
     const QString cleanKey = trimBlanks(withoutBreaksOrNul(key)).toString();
@@ -287,8 +277,7 @@ bool ProfileFile::writeString(const QString& section, const QString& key,
     // can be made gets no lock: the write may still be allowed there.
     ProfileFileLock lock(m_path);
     if (lock.lock(kLockWaitMs) == ProfileFileLock::Result::Busy)
-        return fail(QStringLiteral("another program kept the file locked for %1 s")
-                        .arg(kLockWaitMs / 1000));
+        return fail(QStringLiteral("another program kept the file locked for %1 s").arg(kLockWaitMs / 1000));
 
     Loaded loaded;
     if (loadLines(m_path, loaded) == Load::Failed) // saving now would drop what we could not read
@@ -330,10 +319,7 @@ ProfileFileLock::ProfileFileLock(const QString& profilePath)
 {
 }
 
-ProfileFileLock::~ProfileFileLock()
-{
-    unlock();
-}
+ProfileFileLock::~ProfileFileLock() { unlock(); }
 
 #ifdef Q_OS_WIN
 
@@ -344,9 +330,8 @@ ProfileFileLock::Result ProfileFileLock::lock(int waitMs)
     const std::wstring name = QDir::toNativeSeparators(m_lockPath).toStdWString();
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
-        HANDLE h = CreateFileW(name.c_str(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             m_error = qt_error_string(int(GetLastError()));
             return Result::Unavailable;
@@ -404,8 +389,8 @@ ProfileFileLock::Result ProfileFileLock::lock(int waitMs)
             // that is no longer there guards nothing, so look again.
             struct stat held = {};
             struct stat named = {};
-            if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0
-                && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
+                && held.st_ino == named.st_ino) {
                 m_fd = fd;
                 return Result::Locked;
             }

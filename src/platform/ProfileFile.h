@@ -7,8 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
-class ProfileFile
-{
+class ProfileFile {
 public:
     explicit ProfileFile(const QString& path);
 
@@ -19,8 +18,8 @@ public:
     // last place of a caller's buffer holds the terminator). A missing file, section or
     // key copies `defaultValue` instead. Returns the number of characters copied. A UTF-8
     // byte-order mark at the start of the file is skipped.
-    int readString(const QString& section, const QString& key, const QString& defaultValue,
-                   QString& value, int capacity) const;
+    int readString(
+        const QString& section, const QString& key, const QString& defaultValue, QString& value, int capacity) const;
 
     // Sets section/key to value, creating the file, the section and the key as needed and
     // keeping every other line. CR, LF and NUL are dropped from key and value so that typed
@@ -39,8 +38,7 @@ private:
 // on the file "<profile>.lock" beside it. The kernel drops it when the holding process
 // ends, however it ends, so a copy of the program killed in the middle of a write never
 // blocks the next one.
-class ProfileFileLock
-{
+class ProfileFileLock {
 public:
     enum class Result {
         Locked,      // held until unlock() or the object goes

@@ -10,14 +10,17 @@ namespace platform {
 
 constexpr int kTwipsPerPixel = 15;
 
-constexpr int twipsToPixels(double twips) { return static_cast<int>(twips / kTwipsPerPixel + (twips < 0 ? -0.5 : 0.5)); }
+constexpr int twipsToPixels(double twips)
+{
+    return static_cast<int>(twips / kTwipsPerPixel + (twips < 0 ? -0.5 : 0.5));
+}
 constexpr double pixelsToTwips(int pixels) { return static_cast<double>(pixels) * kTwipsPerPixel; }
 
 // A colour written &H00BBGGRR (blue in the high byte).
 inline QColor vbColor(uint32_t bbggrr)
 {
     return QColor(static_cast<int>(bbggrr & 0xFF), static_cast<int>((bbggrr >> 8) & 0xFF),
-                  static_cast<int>((bbggrr >> 16) & 0xFF));
+        static_cast<int>((bbggrr >> 16) & 0xFF));
 }
 // The &H00BBGGRR value of a colour.
 inline uint32_t vbColorValue(const QColor& c)

@@ -73,11 +73,11 @@ void commonPart(Form2& f, int16_t Index)
     clearModuleState();
 
     for (QWidget* w : {static_cast<QWidget*>(f.cmdReadAllFlash), static_cast<QWidget*>(f.cmdWriteAllFlash),
-                       static_cast<QWidget*>(f.txtRs), static_cast<QWidget*>(f.lblGeneric[19]),
-                       static_cast<QWidget*>(f.lblGeneric[20]), static_cast<QWidget*>(f.txtFlashWrite[0]),
-                       static_cast<QWidget*>(f.txtFlashWrite[2]), static_cast<QWidget*>(f.lblPass),
-                       static_cast<QWidget*>(f.lblFail), static_cast<QWidget*>(f.lblCancel),
-                       static_cast<QWidget*>(f.ChkEngUnits[0]), static_cast<QWidget*>(f.ChkEngUnits[1])})
+             static_cast<QWidget*>(f.txtRs), static_cast<QWidget*>(f.lblGeneric[19]),
+             static_cast<QWidget*>(f.lblGeneric[20]), static_cast<QWidget*>(f.txtFlashWrite[0]),
+             static_cast<QWidget*>(f.txtFlashWrite[2]), static_cast<QWidget*>(f.lblPass),
+             static_cast<QWidget*>(f.lblFail), static_cast<QWidget*>(f.lblCancel),
+             static_cast<QWidget*>(f.ChkEngUnits[0]), static_cast<QWidget*>(f.ChkEngUnits[1])})
         w->hide();
 
     for (platform::ShapeFrame* frame : f.shpPage) {
@@ -103,8 +103,8 @@ void loadEepromPage(Form2& f)
     f.picSBS->hide();
     f.picFlash->show();
     for (QWidget* w : {static_cast<QWidget*>(f.lblTestEnable), static_cast<QWidget*>(f.shpTestEnable),
-                       static_cast<QWidget*>(f.ChkEngUnits[1]), static_cast<QWidget*>(f.shpCustID),
-                       static_cast<QWidget*>(f.lblCheckID)})
+             static_cast<QWidget*>(f.ChkEngUnits[1]), static_cast<QWidget*>(f.shpCustID),
+             static_cast<QWidget*>(f.lblCheckID)})
         w->hide();
     for (QCheckBox* box : f.chkTestEnable)
         box->hide();
@@ -116,7 +116,8 @@ void loadEepromPage(Form2& f)
 
     const QString rs = f.txtRs->text();
     if (platform::leadingNumber(rs) <= 0 || !platform::isNumericWhole(rs)) {
-        platform::MsgBox(QStringLiteral("Using default value of Rs = 20 milliohms. Enter a different value if desired."));
+        platform::MsgBox(
+            QStringLiteral("Using default value of Rs = 20 milliohms. Enter a different value if desired."));
         f.txtRs->setText(QStringLiteral("20.0"));
         f.ChkEngUnits[0]->hide();
         sngRs = 20.0f;
@@ -152,9 +153,9 @@ void engineeringPage(Form2& f)
     f.picSBS->hide();
     f.picFlash->show();
     for (QWidget* w : {static_cast<QWidget*>(f.cmdReadAllFlash), static_cast<QWidget*>(f.lblTestEnable),
-                       static_cast<QWidget*>(f.shpTestEnable), static_cast<QWidget*>(f.chkUseAsId[0]),
-                       static_cast<QWidget*>(f.chkUseAsId[1]), static_cast<QWidget*>(f.ChkEngUnits[0]),
-                       static_cast<QWidget*>(f.shpCustID), static_cast<QWidget*>(f.lblCheckID)})
+             static_cast<QWidget*>(f.shpTestEnable), static_cast<QWidget*>(f.chkUseAsId[0]),
+             static_cast<QWidget*>(f.chkUseAsId[1]), static_cast<QWidget*>(f.ChkEngUnits[0]),
+             static_cast<QWidget*>(f.shpCustID), static_cast<QWidget*>(f.lblCheckID)})
         w->show();
     // An EVM manufacturer's station never offers Write all EEPROM.
     if (!bEVMMfr)
@@ -162,8 +163,8 @@ void engineeringPage(Form2& f)
     for (QCheckBox* box : f.chkTestEnable)
         box->show();
     for (QWidget* w : {static_cast<QWidget*>(f.chkUseAsId[2]), static_cast<QWidget*>(f.ChkEngUnits[1]),
-                       static_cast<QWidget*>(f.lblUnit), static_cast<QWidget*>(f.txtWriteNac),
-                       static_cast<QWidget*>(f.lblGeneric[21])})
+             static_cast<QWidget*>(f.lblUnit), static_cast<QWidget*>(f.txtWriteNac),
+             static_cast<QWidget*>(f.lblGeneric[21])})
         w->hide();
 
     const bool open = !bRestricted;
@@ -171,7 +172,7 @@ void engineeringPage(Form2& f)
     if (bRestricted)
         f.cmdWriteAllFlash->setEnabled(false); // an unrestricted visit leaves it as it is
     for (QWidget* w : {static_cast<QWidget*>(f.txtRs), static_cast<QWidget*>(f.lblGeneric[19]),
-                       static_cast<QWidget*>(f.lblGeneric[20]), static_cast<QWidget*>(f.shpTestEnable)})
+             static_cast<QWidget*>(f.lblGeneric[20]), static_cast<QWidget*>(f.shpTestEnable)})
         setShown(w, open);
     f.lblTestEnable->setEnabled(open);
     for (QCheckBox* box : f.chkTestEnable)

@@ -2,6 +2,7 @@
 #include "production/ProductionRun.h"
 
 #include "app/BoardBusy.h"
+#include "app/EditorKeys.h"
 #include "app/EepromState.h"
 #include "app/Form2.h"
 #include "app/ResultReporter.h"
@@ -11,7 +12,6 @@
 #include "eeprom/FlashRows.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnding.h"
-#include "app/EditorKeys.h"
 #include "production/FixtureControl.h"
 #include "production/TestSteps.h"
 #include "production/frmEEPROMLoadMsg.h"
@@ -47,9 +47,9 @@ public:
         m_wasIdle = bFlashIdle;
         bFlashIdle = false;
         for (QWidget* w : {static_cast<QWidget*>(f.cmdReadAllFlash), static_cast<QWidget*>(f.cmdWriteAllFlash),
-                           static_cast<QWidget*>(f.txtRs), static_cast<QWidget*>(f.txtWriteNac),
-                           static_cast<QWidget*>(f.txtFlashWrite[0]), static_cast<QWidget*>(f.txtFlashWrite[2]),
-                           static_cast<QWidget*>(f.txtSbsWrite)})
+                 static_cast<QWidget*>(f.txtRs), static_cast<QWidget*>(f.txtWriteNac),
+                 static_cast<QWidget*>(f.txtFlashWrite[0]), static_cast<QWidget*>(f.txtFlashWrite[2]),
+                 static_cast<QWidget*>(f.txtSbsWrite)})
             lock(w);
         for (QCheckBox* box : f.ChkEngUnits)
             lock(box);
@@ -58,7 +58,7 @@ public:
         for (QCheckBox* box : f.chkTestEnable)
             lock(box);
         for (QAction* a : {f.mnuFileOpenDataEEPROM, f.mnuFileSaveDataEEPROM, f.mnuLogSummary, f.mnuSerialNumberStart,
-                           f.mnuOptionsCommportSelect[1], f.mnuOptionsCommportSelect[2]})
+                 f.mnuOptionsCommportSelect[1], f.mnuOptionsCommportSelect[2]})
             lock(a);
         f.SetMenuPattern(kStopTab);
     }
@@ -253,6 +253,6 @@ void txtLimit_KeyPress(int16_t Index, int16_t KeyAscii)
 void connectLimitBoxHandlers(Form2& f)
 {
     for (int i = 0; i < static_cast<int>(f.txtLimit.size()); ++i)
-        onEnterAndEscape(f.txtLimit[static_cast<size_t>(i)],
-                         [i](int16_t key) { txtLimit_KeyPress(static_cast<int16_t>(i), key); });
+        onEnterAndEscape(
+            f.txtLimit[static_cast<size_t>(i)], [i](int16_t key) { txtLimit_KeyPress(static_cast<int16_t>(i), key); });
 }

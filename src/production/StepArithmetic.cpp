@@ -31,8 +31,8 @@ WrtNacWord wrtNacWord(const QString& unitCaption, const QString& entry, float se
     QString text = entry;
     if (unitCaption == QLatin1String("mAh")) {
         // mAh x milliohms gives uVh; the gauge counts in units of 3 uVh.
-        const double raw = senseResistor <= 0 ? 0.0
-                                              : platform::leadingNumber(entry) * static_cast<double>(senseResistor) / 3.0;
+        const double raw
+            = senseResistor <= 0 ? 0.0 : platform::leadingNumber(entry) * static_cast<double>(senseResistor) / 3.0;
         text = platform::formatDouble(raw);
     }
     int16_t high = 0;

@@ -2,8 +2,8 @@
 // period, and the menu command that ties them together.
 #include "production/SummaryFile.h"
 
-#include "app/Form2.h"
 #include "app/BoardBusy.h"
+#include "app/Form2.h"
 #include "platform/DateTimeText.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -57,23 +57,19 @@ QStringList summaryLines(const ProductionStats& s, const QString& dateTime)
     const QString tab(QLatin1Char('\t'));
     const auto tested = static_cast<uint8_t>(s.yTotalPass + s.yTotalFail);
     lines << kProductName + QStringLiteral(" Version: ")
-                 + QStringLiteral("%1.%2.%3").arg(KR4470X_VERSION_MAJOR).arg(KR4470X_VERSION_MINOR).arg(KR4470X_VERSION_PATCH)
-          << dateTime + tab
-          << QString(11, QLatin1Char(' '))
-          << QString()
-          << QStringLiteral("[Production Test Summary]")
+            + QStringLiteral("%1.%2.%3")
+                  .arg(KR4470X_VERSION_MAJOR)
+                  .arg(KR4470X_VERSION_MINOR)
+                  .arg(KR4470X_VERSION_PATCH)
+          << dateTime + tab << QString(11, QLatin1Char(' ')) << QString() << QStringLiteral("[Production Test Summary]")
           << QString()
           << QStringLiteral("Serial Number from ") + QString::number(s.lSerialFirst) + QStringLiteral(" to ")
-                 + QString::number(s.lSerialLast)
-          << QString()
-          << QStringLiteral("Total Pass = ") + QString::number(s.yTotalPass)
+            + QString::number(s.lSerialLast)
+          << QString() << QStringLiteral("Total Pass = ") + QString::number(s.yTotalPass)
           << QStringLiteral("Total Fail = ") + QString::number(s.yTotalFail)
           << QStringLiteral("Total Tested = ") + QString::number(tested)
-          << QStringLiteral("Yield = ") + QString::number(s.yYield) + QLatin1Char('%')
-          << QString()
-          << QString()
-          << QStringLiteral("[Module Pass/Fail Summary]")
-          << QString()
+          << QStringLiteral("Yield = ") + QString::number(s.yYield) + QLatin1Char('%') << QString() << QString()
+          << QStringLiteral("[Module Pass/Fail Summary]") << QString()
           << QStringLiteral("Pass =") + tab + QString::number(s.yModPass)
           << QStringLiteral("Fail BAT Pin =") + tab + QString::number(s.yFailBat)
           << QStringLiteral("Fail Sense Resistor =") + tab + QString::number(s.yFailRs)
@@ -143,7 +139,7 @@ void mnuLogSummary_Click()
     const QString stamp = summaryDateTime(platform::currentDateTime(), platform::stampLocale());
     if (!writeSummaryFile(*path, summaryBytes(gStats, stamp), error)) {
         platform::MsgBox(QStringLiteral("Error Opening Log File: ") + error, platform::MsgButtons::OK,
-                         platform::MsgIcon::Exclamation, QStringLiteral("kr4470X Summary Logging Error"));
+            platform::MsgIcon::Exclamation, QStringLiteral("kr4470X Summary Logging Error"));
         return;
     }
     startNewSummaryPeriod();

@@ -2,14 +2,14 @@
 #include "production/TestGrids.h"
 
 #include "app/AppState.h"
-#include "app/Form2.h"
-#include "app/Settings.h"
 #include "app/BoardBusy.h"
 #include "app/EepromState.h"
-#include "platform/FlexGrid.h"
-#include "platform/Controls.h"
-#include "platform/Twips.h"
+#include "app/Form2.h"
 #include "app/ProductionState.h"
+#include "app/Settings.h"
+#include "platform/Controls.h"
+#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -96,13 +96,10 @@ void chkUseAutoprogramming_Click()
 {
     const bool on = Form2::instance().chkUseAutoprogramming->isChecked();
     WriteProfileString(QStringLiteral("System"), QStringLiteral("Use AutoProgramming"),
-                       on ? QStringLiteral("True") : QStringLiteral("False"), sIniFile);
+        on ? QStringLiteral("True") : QStringLiteral("False"), sIniFile);
 }
 
-void gSBS_GotFocus(int16_t)
-{
-    Form2::instance().picSBS->setFocus();
-}
+void gSBS_GotFocus(int16_t) { Form2::instance().picSBS->setFocus(); }
 
 void gSBS_MouseDown(int16_t Index, int16_t, int16_t, float X, float Y)
 {
@@ -133,8 +130,8 @@ void gSBS_MouseUp(int16_t Index, int16_t, int16_t, float, float)
         g->setRow(f.iSbsEditRow);
         if (g->Col() == 1) {
             QLineEdit* editor = f.txtSbsWrite;
-            platform::setGeometryTwips(editor, platform::leftTwips(g) + g->CellLeft(), platform::topTwips(g) + g->CellTop(),
-                                       730, platform::heightTwips(editor));
+            platform::setGeometryTwips(editor, platform::leftTwips(g) + g->CellLeft(),
+                platform::topTwips(g) + g->CellTop(), 730, platform::heightTwips(editor));
             editor->setText(g->Text());
             editor->show();
             editor->raise();
@@ -146,16 +143,13 @@ void gSBS_MouseUp(int16_t Index, int16_t, int16_t, float, float)
     f.bSbsEditArmed = false;
 }
 
-void mnuClearResults_Click()
-{
-    Form2::instance().lstStatusLog->clear();
-}
+void mnuClearResults_Click() { Form2::instance().lstStatusLog->clear(); }
 
 void connectTestGridHandlers(Form2& f)
 {
     for (int i = 0; i < 4; ++i)
         QObject::connect(f.chkTestEnable[static_cast<size_t>(i)], &QCheckBox::stateChanged, &f,
-                         [i] { chkTestEnable_Click(static_cast<int16_t>(i)); });
+            [i] { chkTestEnable_Click(static_cast<int16_t>(i)); });
     QObject::connect(f.chkUseAutoprogramming, &QCheckBox::stateChanged, &f, [] { chkUseAutoprogramming_Click(); });
     for (int i = 0; i < 2; ++i) {
         FlexGrid* g = f.gSBS[static_cast<size_t>(i)];
@@ -163,11 +157,11 @@ void connectTestGridHandlers(Form2& f)
         QObject::connect(g, &FlexGrid::GotFocus, &f, [index] { gSBS_GotFocus(index); });
         QObject::connect(g, &FlexGrid::MouseDown, &f, [index](int button, int shift, double x, double y) {
             gSBS_MouseDown(index, static_cast<int16_t>(button), static_cast<int16_t>(shift), static_cast<float>(x),
-                           static_cast<float>(y));
+                static_cast<float>(y));
         });
         QObject::connect(g, &FlexGrid::MouseUp, &f, [index](int button, int shift, double x, double y) {
             gSBS_MouseUp(index, static_cast<int16_t>(button), static_cast<int16_t>(shift), static_cast<float>(x),
-                         static_cast<float>(y));
+                static_cast<float>(y));
         });
     }
     QObject::connect(f.mnuClearResults, &QAction::triggered, &f, [] { mnuClearResults_Click(); });

@@ -2,19 +2,19 @@
 // conversion, the step arithmetic and the result reporter.
 #include "production/TestSteps.h"
 
+#include "app/EepromState.h"
 #include "app/Form2.h"
+#include "app/ProductionState.h"
+#include "app/ResultReporter.h"
 #include "comm/BoardProtocol.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "eeprom/FlashRows.h"
-#include "app/EepromState.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/ProgramEnding.h"
 #include "production/FixtureControl.h"
-#include "app/ProductionState.h"
-#include "app/ResultReporter.h"
 #include "production/StepArithmetic.h"
 
 #include <QApplication>
@@ -259,14 +259,10 @@ bool writeNacStage()
     };
     const bool mAh = unit == QLatin1String("mAh");
     const Transfer staging[2][4] = {
-        {{true, p::REG_AT_RATE, word.low, 0.1f},
-         {true, p::REG_AT_RATE_HIGH, word.high, 0.1f},
-         {false, p::REG_AT_RATE, 0, 0.1f},
-         {false, p::REG_AT_RATE_HIGH, 0, 0.1f}},
-        {{true, p::REG_AT_RATE, word.low, 0.1f},
-         {false, p::REG_AT_RATE, 0, 0.07f},
-         {true, p::REG_AT_RATE_HIGH, word.high, 0.1f},
-         {false, p::REG_AT_RATE_HIGH, 0, 0.07f}},
+        {{true, p::REG_AT_RATE, word.low, 0.1f}, {true, p::REG_AT_RATE_HIGH, word.high, 0.1f},
+            {false, p::REG_AT_RATE, 0, 0.1f}, {false, p::REG_AT_RATE_HIGH, 0, 0.1f}},
+        {{true, p::REG_AT_RATE, word.low, 0.1f}, {false, p::REG_AT_RATE, 0, 0.07f},
+            {true, p::REG_AT_RATE_HIGH, word.high, 0.1f}, {false, p::REG_AT_RATE_HIGH, 0, 0.07f}},
     };
     for (const Transfer& t : staging[mAh ? 1 : 0]) {
         if (t.write)
@@ -442,16 +438,12 @@ void VerifyEepromAndWriteNac()
         return;
     }
     switch (verifyRows()) {
-    case VerifyOutcome::Matched:
-        break;
+    case VerifyOutcome::Matched: break;
     case VerifyOutcome::Mismatch:
         stepFailure(bEEPROMFail, p::FAIL_EEPROM); // "FAIL (EE Verify)"
         return;
-    case VerifyOutcome::ReadFailed:
-        transferFailure(bEEPROMFail, p::FAIL_EEPROM);
-        return;
-    case VerifyOutcome::Stopped:
-        return;
+    case VerifyOutcome::ReadFailed: transferFailure(bEEPROMFail, p::FAIL_EEPROM); return;
+    case VerifyOutcome::Stopped: return;
     }
     if (wrtNacStageSelected() && !writeNacStage())
         return;

@@ -52,15 +52,9 @@ frmEEPROMLoadMsg::frmEEPROMLoadMsg(QWidget* parent)
     Form_Load();
 }
 
-void frmEEPROMLoadMsg::Form_Load()
-{
-    CenterForm(*this);
-}
+void frmEEPROMLoadMsg::Form_Load() { CenterForm(*this); }
 
-void frmEEPROMLoadMsg::cmdEELoadOK_Click()
-{
-    accept();
-}
+void frmEEPROMLoadMsg::cmdEELoadOK_Click() { accept(); }
 
 void showEEPROMLoadMsg(QWidget* parent)
 {

@@ -52,15 +52,9 @@ frmSerNumRequired::frmSerNumRequired(QWidget* parent)
     Form_Load();
 }
 
-void frmSerNumRequired::Form_Load()
-{
-    CenterForm(*this);
-}
+void frmSerNumRequired::Form_Load() { CenterForm(*this); }
 
-void frmSerNumRequired::cmdSerNumRequired_Click()
-{
-    accept();
-}
+void frmSerNumRequired::cmdSerNumRequired_Click() { accept(); }
 
 void showSerNumRequired(QWidget* parent)
 {

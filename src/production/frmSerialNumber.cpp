@@ -2,12 +2,12 @@
 // command that opens it.
 #include "production/frmSerialNumber.h"
 
-#include "app/Form2.h"
-#include "app/WindowHelpers.h"
 #include "app/BoardBusy.h"
+#include "app/Form2.h"
+#include "app/ProductionState.h"
+#include "app/WindowHelpers.h"
 #include "platform/Conversions.h"
 #include "platform/Twips.h"
-#include "app/ProductionState.h"
 #include "production/frmSerNumRequired.h"
 
 #include <QLabel>
@@ -107,10 +107,7 @@ void frmSerialNumber::cmdSerNumOK_Click()
     accept();
 }
 
-void frmSerialNumber::cmdCancelSerNum_Click()
-{
-    reject();
-}
+void frmSerialNumber::cmdCancelSerNum_Click() { reject(); }
 
 void mnuSerialNumberStart_Click()
 {

@@ -4,6 +4,7 @@
 #include "startup/Startup.h"
 
 #include "app/AppState.h"
+#include "app/EepromState.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
 #include "app/WindowHelpers.h"
@@ -13,7 +14,6 @@
 #include "eeprom/AutoProgramPrompts.h"
 #include "eeprom/ConstantFileCommands.h"
 #include "eeprom/EepromCommands.h"
-#include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "engineering/ConstantTables.h"
 #include "engineering/DataLog.h"
@@ -47,8 +47,7 @@
 namespace {
 
 // Runs one statement of the load handler; a failure skips just that statement.
-template <class F>
-void step(F&& statement)
+template <class F> void step(F&& statement)
 {
     try {
         statement();
@@ -137,8 +136,7 @@ void buildConstantGrids(Form2& f)
     // three keys from the boxes as they are at that moment.
     step([&f] {
         const QString use[3] = {readSetting("System", "Use CustID1", "False"),
-                                readSetting("System", "Use CustID2", "False"),
-                                readSetting("System", "Use CustID3", "False")};
+            readSetting("System", "Use CustID2", "False"), readSetting("System", "Use CustID3", "False")};
         for (size_t i = 0; i < 3; ++i) {
             if (use[i] == QLatin1String("True"))
                 step([&f, i] { f.chkUseAsId[i]->setChecked(true); });
@@ -186,10 +184,10 @@ void paintPanels(Form2& f)
     step([&f] { f.picCalibration->setBackColor(backColorValue(f.vBackColor)); });
     step([&f] { f.picTest->setBackColor(backColorValue(f.vBackColor)); });
     step([&f] { f.picSystem->setBackColor(backColorValue(f.vBackColor)); });
-    for (QWidget* w : {static_cast<QWidget*>(f.chkLEDenab), static_cast<QWidget*>(f.chkSSE),
-                       static_cast<QWidget*>(f.chkVccEnab), static_cast<QWidget*>(f.chkIccEnab),
-                       static_cast<QWidget*>(f.ChkEngUnits[0]), static_cast<QWidget*>(f.ChkEngUnits[1]),
-                       static_cast<QWidget*>(f.chkUseAutoprogramming)})
+    for (QWidget* w :
+        {static_cast<QWidget*>(f.chkLEDenab), static_cast<QWidget*>(f.chkSSE), static_cast<QWidget*>(f.chkVccEnab),
+            static_cast<QWidget*>(f.chkIccEnab), static_cast<QWidget*>(f.ChkEngUnits[0]),
+            static_cast<QWidget*>(f.ChkEngUnits[1]), static_cast<QWidget*>(f.chkUseAutoprogramming)})
         paint(w);
     for (auto* w : f.chkUseAsId)
         paint(w);

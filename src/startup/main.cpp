@@ -35,7 +35,7 @@ void catchEndSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_endPipe) != 0)
         return;
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = requestEnd;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART | SA_RESETHAND;
@@ -55,8 +55,8 @@ void closeWindowOnEndSignal(QApplication& app)
     });
 }
 #else
-void catchEndSignals() {}
-void closeWindowOnEndSignal(QApplication&) {}
+void catchEndSignals() { }
+void closeWindowOnEndSignal(QApplication&) { }
 #endif
 
 } // namespace

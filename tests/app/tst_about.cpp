@@ -19,8 +19,7 @@
 
 #include <system_error>
 
-class TestAbout : public QObject
-{
+class TestAbout : public QObject {
     Q_OBJECT
 
 private slots:
@@ -63,7 +62,7 @@ void TestAbout::initTestCase()
     QFile f(m_datedFile);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("x");
-    QVERIFY(f.flush());  // a later flush would stamp the file with the current time
+    QVERIFY(f.flush()); // a later flush would stamp the file with the current time
     // A single-digit month and day show that both are padded to two digits.
     QVERIFY(f.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(12, 0)), QFileDevice::FileModificationTime));
     f.close();
@@ -95,13 +94,15 @@ void TestAbout::loadShowsNameAndVersion()
 
 void TestAbout::loadShowsProgramFileDate_data()
 {
-    QTest::addColumn<QString>("programFile");  // empty: the running executable
+    QTest::addColumn<QString>("programFile"); // empty: the running executable
     QTest::addColumn<QString>("updateDate");
     QTest::addColumn<QString>("badPath");
 
     const QDate exeDate = QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date();
-    QTest::newRow("running executable")
-        << QString() << QStringLiteral("Last Updated ") + exeDate.toString(QStringLiteral("MM/dd/yyyy")) << QString();
+    QTest::newRow("running executable") << QString()
+                                        << QStringLiteral("Last Updated ")
+            + exeDate.toString(QStringLiteral("MM/dd/yyyy"))
+                                        << QString();
     QTest::newRow("file dated 5 March 2024") << m_datedFile << QStringLiteral("Last Updated 03/05/2024") << QString();
     QTest::newRow("missing file") << m_missingFile << QStringLiteral("Last Updated 12/30/1899") << noSuchFile();
 }
@@ -123,7 +124,7 @@ void TestAbout::loadShowsProgramFileDate()
 void TestAbout::layout_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<bool>("spansWindow");  // Width = window width - 220 twips
+    QTest::addColumn<bool>("spansWindow"); // Width = window width - 220 twips
 
     QTest::newRow("Image1") << QStringLiteral("Image1") << false;
     for (const char* name : {"Description", "RevisionLabel", "UpdateDate", "Copyright", "comments"})
@@ -144,7 +145,7 @@ void TestAbout::layout()
     QVERIFY2(qAbs(platform::leftTwips(w) - 110) <= halfPixel, qPrintable(QString::number(platform::leftTwips(w))));
     if (spansWindow)
         QVERIFY2(qAbs(platform::widthTwips(w) - (platform::widthTwips(&about) - 220)) <= halfPixel,
-                 qPrintable(QString::number(platform::widthTwips(w))));
+            qPrintable(QString::number(platform::widthTwips(w))));
 }
 
 void TestAbout::loadCentresTheBox()
@@ -154,7 +155,7 @@ void TestAbout::loadCentresTheBox()
     QVERIFY(about.width() < screen.width() && about.height() < screen.height());
     const QPoint offCentre = about.frameGeometry().center() - screen.center();
     QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1,
-             qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+        qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 }
 
 void TestAbout::okHidesAndShowingAgainDoesNotReload()

@@ -1,9 +1,9 @@
 // The register bit display: set bits light red, clear bits on the window background, never
 // bold, the charge termination voltage named by bits 6..5 of the pack configuration, and
 // every bit name whole inside its box.
+#include "app/BitDisplay.h"
 #include "app/Form2.h"
 #include "eeprom/FlashGrids.h"
-#include "app/BitDisplay.h"
 #include "platform/Controls.h"
 #include "platform/Twips.h"
 
@@ -48,7 +48,8 @@ private slots:
         QTest::addColumn<QStringList>("setBits");
         QTest::addColumn<QString>("label");
         QTest::newRow("61") << 0x61 << QStringList {"TCFIX", "QV0", "QV1"} << "Chg Term = 4112 mV";
-        QTest::newRow("9E") << 0x9E << QStringList {"DCFIX", "EN16S", "FILDIS", "AIFIL", "GPIN"} << "Chg Term = 3968 mV";
+        QTest::newRow("9E") << 0x9E << QStringList {"DCFIX", "EN16S", "FILDIS", "AIFIL", "GPIN"}
+                            << "Chg Term = 3968 mV";
         QTest::newRow("20") << 0x20 << QStringList {"QV0"} << "Chg Term = 4016 mV";
         QTest::newRow("40") << 0x40 << QStringList {"QV1"} << "Chg Term = 4064 mV";
         QTest::newRow("00") << 0x00 << QStringList {} << "Chg Term = 3968 mV";
@@ -91,7 +92,8 @@ private slots:
             QLineEdit* box = f.txtBitBold[static_cast<size_t>(i)];
             const int needed = QFontMetrics(box->font()).horizontalAdvance(box->text());
             const int room = textRoom(*box);
-            QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 needs %2 pixels, has %3").arg(box->text()).arg(needed).arg(room)));
+            QVERIFY2(needed <= room,
+                qPrintable(QStringLiteral("%1 needs %2 pixels, has %3").arg(box->text()).arg(needed).arg(room)));
             QVERIFY2(box->contentsRect().width() >= needed, qPrintable(box->text()));
         }
     }
@@ -128,7 +130,8 @@ private slots:
     {
         Form2& f = Form2::instance();
         for (int bit = 0; bit < 7; ++bit)
-            QVERIFY(f.txtBitBold[static_cast<size_t>(16 + bit)]->x() > f.txtBitBold[static_cast<size_t>(17 + bit)]->x());
+            QVERIFY(
+                f.txtBitBold[static_cast<size_t>(16 + bit)]->x() > f.txtBitBold[static_cast<size_t>(17 + bit)]->x());
     }
 };
 

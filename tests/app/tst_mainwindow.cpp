@@ -6,16 +6,16 @@
 #include "app/AppState.h"
 #include "app/EepromState.h"
 #include "app/Form2.h"
+#include "app/ProductionState.h"
+#include "app/ResultReporter.h"
 #include "app/frmAbout.h"
 #include "comm/CommState.h"
 #include "comm/Miscellaneous.h"
-#include "comm/frmRS232.h"
 #include "comm/QtSerialLink.h"
+#include "comm/frmRS232.h"
 #include "platform/Controls.h"
-#include "platform/ProgramEnding.h"
 #include "platform/FlexGrid.h"
-#include "app/ProductionState.h"
-#include "app/ResultReporter.h"
+#include "platform/ProgramEnding.h"
 #include "startup/Startup.h"
 
 #include <QAction>
@@ -103,8 +103,10 @@ private slots:
         QVERIFY(!bEVMMfr);
         QVERIFY(!Form2::instance().cmdWriteAllFlash->isHidden());
         const QString expected = QStringLiteral(
-            "[system]\r\nWrite Delay=0.07\r\nComm Port=1\r\nUse CustID1=False\r\nUse CustID2=False\r\nUse CustID3=False\r\nBackground Color=15724527\r\nEVM Mfr=False\r\nUse AutoProgramming=False\r\nRs=0\r\n"
-            "[AutoCycle]\r\nChgTrigMode=0\r\nDsgTrigMode=0\r\nChgTrigCapacity=6\r\nDsgTrigCapacity=97\r\nChgTrigVoltage=12600\r\n"
+            "[system]\r\nWrite Delay=0.07\r\nComm Port=1\r\nUse CustID1=False\r\nUse CustID2=False\r\nUse "
+            "CustID3=False\r\nBackground Color=15724527\r\nEVM Mfr=False\r\nUse AutoProgramming=False\r\nRs=0\r\n"
+            "[AutoCycle]\r\nChgTrigMode=0\r\nDsgTrigMode=0\r\nChgTrigCapacity=6\r\nDsgTrigCapacity="
+            "97\r\nChgTrigVoltage=12600\r\n"
             "[Logging]\r\nLog Rate=10\r\n");
         // The log and scan selection of every named register follows, all "True".
         QString selections;
@@ -112,8 +114,8 @@ private slots:
             if (section != QLatin1String("Logging"))
                 selections += QStringLiteral("[%1]\r\n").arg(QLatin1String(section));
             for (const char* name : {"Mode Reg", "At Rate", "@RateTTE", "Temp", "Voltage", "Status", "RSOC", "NAC",
-                                     "Dsg Comp", "TempComp", "LMD", "Avg Curr", "TTE", "TTF", "StbyCurr", "Stby TTE",
-                                     "MaxLdCur", "MaxLdTTE", "Energy", "Avg Pwr", "CPwr TTE"})
+                     "Dsg Comp", "TempComp", "LMD", "Avg Curr", "TTE", "TTF", "StbyCurr", "Stby TTE", "MaxLdCur",
+                     "MaxLdTTE", "Energy", "Avg Pwr", "CPwr TTE"})
                 selections += QLatin1String(name) + QStringLiteral("=True\r\n");
         }
         QCOMPARE(fileText(iniDir.filePath("kr4470X.ini")), expected + selections);
@@ -130,8 +132,8 @@ private slots:
         start("/dev/kr4470x-no-such-port");
         Form2& f = Form2::instance();
         QCOMPARE(visibleItems(f.mnuFile),
-                 (QStringList {"&Open Gas Gauge EEPROM Constants", "&Save Gas Gauge EEPROM Constants", "-",
-                               "Log &Test Summary", "-", "E&xit"}));
+            (QStringList {"&Open Gas Gauge EEPROM Constants", "&Save Gas Gauge EEPROM Constants", "-",
+                "Log &Test Summary", "-", "E&xit"}));
         QVERIFY(!f.mnuFileOpenDataEEPROM->isEnabled());
         QVERIFY(!f.mnuFileSaveDataEEPROM->isEnabled());
         QVERIFY(f.mnuLogSummary->isEnabled());
@@ -139,9 +141,9 @@ private slots:
         QCOMPARE(visibleItems(f.mnuOptionsCommport), (QStringList {"Use Comm Port &1", "Use Comm Port &2"}));
         QCOMPARE(visibleItems(f.mnuHelp), (QStringList {"&About", "&Topics"}));
         // Hidden items stay disabled too, so nothing reaches them.
-        for (QAction* a : {f.mnuLog, f.mnuChangePassword, f.mnuOptionsLograte, f.mnuOptionsSetBackColor,
-                           f.mnuHelpPicVersion, f.mnuOptionsScan->menuAction(), f.mnuOptionsAutoCycle->menuAction(),
-                           f.mnuSpecialOptions->menuAction()})
+        for (QAction* a :
+            {f.mnuLog, f.mnuChangePassword, f.mnuOptionsLograte, f.mnuOptionsSetBackColor, f.mnuHelpPicVersion,
+                f.mnuOptionsScan->menuAction(), f.mnuOptionsAutoCycle->menuAction(), f.mnuSpecialOptions->menuAction()})
             QVERIFY2(!a->isVisible() && !a->isEnabled(), qPrintable(a->text()));
         QVERIFY(!f.mnuLogIn->isVisible());
         QVERIFY(!f.mnuClearResults->isVisible());
@@ -153,7 +155,8 @@ private slots:
     {
         start("/dev/kr4470x-no-such-port");
         QCOMPARE(dialogs->texts(),
-                 QStringList {"Comm Port 1 is not available on this computer. You may use the options menu to change the port."});
+            QStringList {
+                "Comm Port 1 is not available on this computer. You may use the options menu to change the port."});
         QVERIFY(!bCommPortOK);
         Form2& f = Form2::instance();
         for (int i : {1, 2}) {
@@ -168,7 +171,8 @@ private slots:
     {
         QFile ini(iniDir.filePath("kr4470X.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[SYSTEM]\r\nWrite Delay=0.05 ; faster board\r\nComm Port=2\r\nEVM Mfr=True\r\nBackground Color=blue\r\n");
+        ini.write(
+            "[SYSTEM]\r\nWrite Delay=0.05 ; faster board\r\nComm Port=2\r\nEVM Mfr=True\r\nBackground Color=blue\r\n");
         ini.close();
         qputenv("KR4470X_COM2", "/dev/kr4470x-no-such-port");
         start("/dev/null");
@@ -243,8 +247,12 @@ private slots:
         const QRect area = f.screen()->availableGeometry();
         const QRect frame = f.frameGeometry();
         const QString where = QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
-                                  .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
-                                  .arg(area.width()).arg(area.height());
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height())
+                                  .arg(area.width())
+                                  .arg(area.height());
         // Half a pixel of rounding either way. A screen no wider than the frame leaves no
         // room across: the platform keeps the frame's left edge on it.
         QVERIFY2(qAbs(frame.center().y() - area.center().y()) <= 1, qPrintable(where));
@@ -342,8 +350,8 @@ private slots:
         f.close();
         QTRY_COMPARE(quits, 1);
         QTRY_COMPARE(sim.board().frameLog().size(), 3);
-        const QList<QByteArray> expected {QByteArray::fromHex("AA41000000"), QByteArray::fromHex("AA44000000"),
-                                          QByteArray::fromHex("AA43000000")};
+        const QList<QByteArray> expected {
+            QByteArray::fromHex("AA41000000"), QByteArray::fromHex("AA44000000"), QByteArray::fromHex("AA43000000")};
         QCOMPARE(sim.board().frameLog(), expected);
     }
 

@@ -23,8 +23,7 @@
 namespace {
 
 // Collects what the code under test prints on standard error while it lives.
-class StderrCatcher
-{
+class StderrCatcher {
 public:
     StderrCatcher()
     {
@@ -59,12 +58,11 @@ private:
 };
 
 // Another process holding the file's lock: `holdMs` < 0 holds it until killed.
-class LockHolder
-{
+class LockHolder {
 public:
     bool start(const QString& profilePath, int holdMs)
     {
-        QStringList args{profilePath};
+        QStringList args {profilePath};
         if (holdMs >= 0)
             args << QString::number(holdMs);
         process.start(QStringLiteral(KR4470X_PROFILE_LOCK_HOLDER), args);
@@ -88,8 +86,7 @@ public:
 
 } // namespace
 
-class TestProfileFile : public QObject
-{
+class TestProfileFile : public QObject {
     Q_OBJECT
 
 private slots:
@@ -153,37 +150,85 @@ void TestProfileFile::read_data()
     QTest::addColumn<QString>("expected");
 
     const QByteArray sys = "[System]\r\nComm Port=2\r\nRs = 20.5 \r\n";
-    QTest::newRow("found") << sys << "System" << "Comm Port" << "d" << 60 << "2";
-    QTest::newRow("blanks trimmed") << sys << "System" << "Rs" << "d" << 60 << "20.5";
-    QTest::newRow("tabs trimmed") << QByteArray("[a]\nk=\t x\t\n") << "a" << "k" << "" << 60 << "x";
-    QTest::newRow("section other case") << QByteArray("[SYSTEM]\r\nRs=1\r\n") << "system" << "Rs" << "" << 60 << "1";
-    QTest::newRow("key other case") << sys << "System" << "COMM PORT" << "" << 60 << "2";
-    QTest::newRow("missing key") << sys << "System" << "Use CustID1" << "False" << 60 << "False";
-    QTest::newRow("missing section") << sys << "Logging" << "Rs" << "10" << 60 << "10";
-    QTest::newRow("key of another section") << QByteArray("[a]\nk=1\n[b]\nj=2\n") << "b" << "k" << "" << 60 << "";
-    QTest::newRow("empty value") << QByteArray("[System]\nRs=\n") << "System" << "Rs" << "0" << 60 << "";
-    QTest::newRow("equals in value") << QByteArray("[a]\nk=x=y\n") << "a" << "k" << "" << 60 << "x=y";
-    QTest::newRow("comment line is no key") << QByteArray("[a]\n;k=1\n") << "a" << "k" << "d" << 60 << "d";
-    QTest::newRow("first of two keys") << QByteArray("[a]\nk=1\nK=2\n") << "a" << "k" << "" << 60 << "1";
-    QTest::newRow("LF line ends") << QByteArray("[a]\nk=1\n[b]\nk=2\n") << "b" << "k" << "" << 60 << "2";
-    QTest::newRow("CRLF line ends") << QByteArray("[a]\r\nk=1\r\n[b]\r\nk=2\r\n") << "b" << "k" << "" << 60 << "2";
-    QTest::newRow("no final line end") << QByteArray("[a]\r\nk=1") << "a" << "k" << "" << 60 << "1";
-    QTest::newRow("lines before any section") << QByteArray("k=0\n[a]\nk=1\n") << "a" << "k" << "" << 60 << "1";
-    QTest::newRow("quotes stripped") << QByteArray("[a]\nk= \"x y \" \n") << "a" << "k" << "" << 60 << "x y ";
-    QTest::newRow("one pair of quotes only") << QByteArray("[a]\nk=\"\"x\"\"\n") << "a" << "k" << "" << 60 << "\"x\"";
-    QTest::newRow("lone quote kept") << QByteArray("[a]\nk=\"x\n") << "a" << "k" << "" << 60 << "\"x";
-    QTest::newRow("comment after value kept") << QByteArray("[a]\nk=0.05 ; c\n") << "a" << "k" << "" << 60 << "0.05 ; c";
-    QTest::newRow("long value cut to capacity - 1")
-        << QByteArray("[a]\nk=" + QByteArray(70, 'x') + "\n") << "a" << "k" << "" << 60 << QString(59, u'x');
-    QTest::newRow("long default cut to capacity - 1")
-        << QByteArray() << "a" << "k" << QString(70, u'y') << 60 << QString(59, u'y');
-    QTest::newRow("capacity 0 copies nothing") << sys << "System" << "Comm Port" << "" << 0 << "";
-    QTest::newRow("UTF-8 byte-order mark skipped")
-        << QByteArray("\xEF\xBB\xBF[System]\r\nRs=20\r\n") << "System" << "Rs" << "" << 60 << "20";
-    QTest::newRow("byte-order mark only at the start")
-        << QByteArray("[a]\r\nk=\xEF\xBB\xBFx\r\n") << "a" << "k" << "" << 60 << QStringLiteral("\u00ef\u00bb\u00bfx");
-    QTest::newRow("Latin-1 value") << QByteArray("[a]\nk=Gr\xfc\xdf" "e\n") << "a" << "k" << "" << 60
-                                   << QStringLiteral("Gr\u00fc\u00dfe");
+    QTest::newRow("found") << sys << "System"
+                           << "Comm Port"
+                           << "d" << 60 << "2";
+    QTest::newRow("blanks trimmed") << sys << "System"
+                                    << "Rs"
+                                    << "d" << 60 << "20.5";
+    QTest::newRow("tabs trimmed") << QByteArray("[a]\nk=\t x\t\n") << "a"
+                                  << "k"
+                                  << "" << 60 << "x";
+    QTest::newRow("section other case") << QByteArray("[SYSTEM]\r\nRs=1\r\n") << "system"
+                                        << "Rs"
+                                        << "" << 60 << "1";
+    QTest::newRow("key other case") << sys << "System"
+                                    << "COMM PORT"
+                                    << "" << 60 << "2";
+    QTest::newRow("missing key") << sys << "System"
+                                 << "Use CustID1"
+                                 << "False" << 60 << "False";
+    QTest::newRow("missing section") << sys << "Logging"
+                                     << "Rs"
+                                     << "10" << 60 << "10";
+    QTest::newRow("key of another section") << QByteArray("[a]\nk=1\n[b]\nj=2\n") << "b"
+                                            << "k"
+                                            << "" << 60 << "";
+    QTest::newRow("empty value") << QByteArray("[System]\nRs=\n") << "System"
+                                 << "Rs"
+                                 << "0" << 60 << "";
+    QTest::newRow("equals in value") << QByteArray("[a]\nk=x=y\n") << "a"
+                                     << "k"
+                                     << "" << 60 << "x=y";
+    QTest::newRow("comment line is no key") << QByteArray("[a]\n;k=1\n") << "a"
+                                            << "k"
+                                            << "d" << 60 << "d";
+    QTest::newRow("first of two keys") << QByteArray("[a]\nk=1\nK=2\n") << "a"
+                                       << "k"
+                                       << "" << 60 << "1";
+    QTest::newRow("LF line ends") << QByteArray("[a]\nk=1\n[b]\nk=2\n") << "b"
+                                  << "k"
+                                  << "" << 60 << "2";
+    QTest::newRow("CRLF line ends") << QByteArray("[a]\r\nk=1\r\n[b]\r\nk=2\r\n") << "b"
+                                    << "k"
+                                    << "" << 60 << "2";
+    QTest::newRow("no final line end") << QByteArray("[a]\r\nk=1") << "a"
+                                       << "k"
+                                       << "" << 60 << "1";
+    QTest::newRow("lines before any section") << QByteArray("k=0\n[a]\nk=1\n") << "a"
+                                              << "k"
+                                              << "" << 60 << "1";
+    QTest::newRow("quotes stripped") << QByteArray("[a]\nk= \"x y \" \n") << "a"
+                                     << "k"
+                                     << "" << 60 << "x y ";
+    QTest::newRow("one pair of quotes only") << QByteArray("[a]\nk=\"\"x\"\"\n") << "a"
+                                             << "k"
+                                             << "" << 60 << "\"x\"";
+    QTest::newRow("lone quote kept") << QByteArray("[a]\nk=\"x\n") << "a"
+                                     << "k"
+                                     << "" << 60 << "\"x";
+    QTest::newRow("comment after value kept") << QByteArray("[a]\nk=0.05 ; c\n") << "a"
+                                              << "k"
+                                              << "" << 60 << "0.05 ; c";
+    QTest::newRow("long value cut to capacity - 1") << QByteArray("[a]\nk=" + QByteArray(70, 'x') + "\n") << "a"
+                                                    << "k"
+                                                    << "" << 60 << QString(59, u'x');
+    QTest::newRow("long default cut to capacity - 1") << QByteArray() << "a"
+                                                      << "k" << QString(70, u'y') << 60 << QString(59, u'y');
+    QTest::newRow("capacity 0 copies nothing") << sys << "System"
+                                               << "Comm Port"
+                                               << "" << 0 << "";
+    QTest::newRow("UTF-8 byte-order mark skipped") << QByteArray("\xEF\xBB\xBF[System]\r\nRs=20\r\n") << "System"
+                                                   << "Rs"
+                                                   << "" << 60 << "20";
+    QTest::newRow("byte-order mark only at the start") << QByteArray("[a]\r\nk=\xEF\xBB\xBFx\r\n") << "a"
+                                                       << "k"
+                                                       << "" << 60 << QStringLiteral("\u00ef\u00bb\u00bfx");
+    QTest::newRow("Latin-1 value") << QByteArray("[a]\nk=Gr\xfc\xdf"
+                                                 "e\n")
+                                   << "a"
+                                   << "k"
+                                   << "" << 60 << QStringLiteral("Gr\u00fc\u00dfe");
 }
 
 void TestProfileFile::read()
@@ -219,63 +264,79 @@ void TestProfileFile::write_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("expected");
 
-    const QByteArray kept =
-        "; settings\r\n"
-        "\r\n"
-        "[system]\r\n"
-        "Write Delay=0.07 ; seconds\r\n"
-        "Unknown=x\r\n"
-        "\r\n"
-        "[Logging]\r\n"
-        "Log Rate=10\r\n";
-    QTest::newRow("replace keeps other lines") << kept << "System" << "write delay" << "0.05"
-        << QByteArray("; settings\r\n"
-                      "\r\n"
-                      "[system]\r\n"
-                      "Write Delay=0.05\r\n"
-                      "Unknown=x\r\n"
-                      "\r\n"
-                      "[Logging]\r\n"
-                      "Log Rate=10\r\n");
-    QTest::newRow("new key after the section's keys") << kept << "SYSTEM" << "Comm Port" << "1"
-        << QByteArray("; settings\r\n"
-                      "\r\n"
-                      "[system]\r\n"
-                      "Write Delay=0.07 ; seconds\r\n"
-                      "Unknown=x\r\n"
-                      "Comm Port=1\r\n"
-                      "\r\n"
-                      "[Logging]\r\n"
-                      "Log Rate=10\r\n");
-    QTest::newRow("new key in last section") << kept << "logging" << "Mode Reg" << "True"
-        << QByteArray(kept + "Mode Reg=True\r\n");
-    QTest::newRow("new key in section without keys") << QByteArray("[a]\r\n\r\n[b]\r\n") << "a" << "k" << "1"
-        << QByteArray("[a]\r\nk=1\r\n\r\n[b]\r\n");
-    QTest::newRow("new section appended in the write's case") << kept << "AutoCycle" << "ChgTrigMode" << "0"
-        << QByteArray(kept + "[AutoCycle]\r\nChgTrigMode=0\r\n");
-    QTest::newRow("empty file") << QByteArray() << "system" << "Write Delay" << "0.07"
-        << QByteArray("[system]\r\nWrite Delay=0.07\r\n");
-    QTest::newRow("LF file written with CRLF") << QByteArray("[a]\nk=1\n;c\n") << "a" << "k" << "2"
-        << QByteArray("[a]\r\nk=2\r\n;c\r\n");
-    QTest::newRow("no final line end") << QByteArray("[a]\r\nk=1") << "a" << "j" << "2"
-        << QByteArray("[a]\r\nk=1\r\nj=2\r\n");
-    QTest::newRow("first of two sections") << QByteArray("[a]\r\nk=1\r\n[A]\r\nk=2\r\n") << "a" << "k" << "3"
-        << QByteArray("[a]\r\nk=3\r\n[A]\r\nk=2\r\n");
-    QTest::newRow("CR and LF removed from value") << QByteArray("[a]\r\nk=1\r\n") << "a" << "k"
-        << "x\r\n[b]\nj=2\r" << QByteArray("[a]\r\nk=x[b]j=2\r\n");
-    QTest::newRow("CR and LF removed from key") << QByteArray("[a]\r\n") << "a" << "k\r\n[b]" << "1"
-        << QByteArray("[a]\r\nk[b]=1\r\n");
-    QTest::newRow("empty value") << QByteArray("[a]\r\nk=1\r\n") << "a" << "k" << ""
-        << QByteArray("[a]\r\nk=\r\n");
-    QTest::newRow("NUL removed from value") << QByteArray("[a]\r\nk=1\r\nj=2\r\n") << "a" << "k"
-        << QString::fromLatin1("x\0y\0", 4) << QByteArray("[a]\r\nk=xy\r\nj=2\r\n");
-    QTest::newRow("NUL removed from key") << QByteArray("[a]\r\n") << "a" << QString::fromLatin1("k\0j", 3)
-        << "1" << QByteArray("[a]\r\nkj=1\r\n");
+    const QByteArray kept = "; settings\r\n"
+                            "\r\n"
+                            "[system]\r\n"
+                            "Write Delay=0.07 ; seconds\r\n"
+                            "Unknown=x\r\n"
+                            "\r\n"
+                            "[Logging]\r\n"
+                            "Log Rate=10\r\n";
+    QTest::newRow("replace keeps other lines") << kept << "System"
+                                               << "write delay"
+                                               << "0.05"
+                                               << QByteArray("; settings\r\n"
+                                                             "\r\n"
+                                                             "[system]\r\n"
+                                                             "Write Delay=0.05\r\n"
+                                                             "Unknown=x\r\n"
+                                                             "\r\n"
+                                                             "[Logging]\r\n"
+                                                             "Log Rate=10\r\n");
+    QTest::newRow("new key after the section's keys") << kept << "SYSTEM"
+                                                      << "Comm Port"
+                                                      << "1"
+                                                      << QByteArray("; settings\r\n"
+                                                                    "\r\n"
+                                                                    "[system]\r\n"
+                                                                    "Write Delay=0.07 ; seconds\r\n"
+                                                                    "Unknown=x\r\n"
+                                                                    "Comm Port=1\r\n"
+                                                                    "\r\n"
+                                                                    "[Logging]\r\n"
+                                                                    "Log Rate=10\r\n");
+    QTest::newRow("new key in last section") << kept << "logging"
+                                             << "Mode Reg"
+                                             << "True" << QByteArray(kept + "Mode Reg=True\r\n");
+    QTest::newRow("new key in section without keys") << QByteArray("[a]\r\n\r\n[b]\r\n") << "a"
+                                                     << "k"
+                                                     << "1" << QByteArray("[a]\r\nk=1\r\n\r\n[b]\r\n");
+    QTest::newRow("new section appended in the write's case")
+        << kept << "AutoCycle"
+        << "ChgTrigMode"
+        << "0" << QByteArray(kept + "[AutoCycle]\r\nChgTrigMode=0\r\n");
+    QTest::newRow("empty file") << QByteArray() << "system"
+                                << "Write Delay"
+                                << "0.07" << QByteArray("[system]\r\nWrite Delay=0.07\r\n");
+    QTest::newRow("LF file written with CRLF") << QByteArray("[a]\nk=1\n;c\n") << "a"
+                                               << "k"
+                                               << "2" << QByteArray("[a]\r\nk=2\r\n;c\r\n");
+    QTest::newRow("no final line end") << QByteArray("[a]\r\nk=1") << "a"
+                                       << "j"
+                                       << "2" << QByteArray("[a]\r\nk=1\r\nj=2\r\n");
+    QTest::newRow("first of two sections") << QByteArray("[a]\r\nk=1\r\n[A]\r\nk=2\r\n") << "a"
+                                           << "k"
+                                           << "3" << QByteArray("[a]\r\nk=3\r\n[A]\r\nk=2\r\n");
+    QTest::newRow("CR and LF removed from value") << QByteArray("[a]\r\nk=1\r\n") << "a"
+                                                  << "k"
+                                                  << "x\r\n[b]\nj=2\r" << QByteArray("[a]\r\nk=x[b]j=2\r\n");
+    QTest::newRow("CR and LF removed from key") << QByteArray("[a]\r\n") << "a"
+                                                << "k\r\n[b]"
+                                                << "1" << QByteArray("[a]\r\nk[b]=1\r\n");
+    QTest::newRow("empty value") << QByteArray("[a]\r\nk=1\r\n") << "a"
+                                 << "k"
+                                 << "" << QByteArray("[a]\r\nk=\r\n");
+    QTest::newRow("NUL removed from value")
+        << QByteArray("[a]\r\nk=1\r\nj=2\r\n") << "a"
+        << "k" << QString::fromLatin1("x\0y\0", 4) << QByteArray("[a]\r\nk=xy\r\nj=2\r\n");
+    QTest::newRow("NUL removed from key")
+        << QByteArray("[a]\r\n") << "a" << QString::fromLatin1("k\0j", 3) << "1" << QByteArray("[a]\r\nkj=1\r\n");
     QTest::newRow("NUL removed from section") << QByteArray() << QString::fromLatin1("a\0b", 3) << "k"
-        << "1" << QByteArray("[ab]\r\nk=1\r\n");
+                                              << "1" << QByteArray("[ab]\r\nk=1\r\n");
     QTest::newRow("UTF-8 byte-order mark kept, first section found")
-        << QByteArray("\xEF\xBB\xBF[System]\r\nRs=0\r\n") << "System" << "Rs" << "20.5"
-        << QByteArray("\xEF\xBB\xBF[System]\r\nRs=20.5\r\n");
+        << QByteArray("\xEF\xBB\xBF[System]\r\nRs=0\r\n") << "System"
+        << "Rs"
+        << "20.5" << QByteArray("\xEF\xBB\xBF[System]\r\nRs=20.5\r\n");
 }
 
 void TestProfileFile::write()
@@ -299,12 +360,13 @@ void TestProfileFile::writeCreatesFile()
     QVERIFY(file.writeString("System", "Comm Port", "1"));
     QVERIFY(file.writeString("AutoCycle", "ChgTrigMode", "0"));
     QVERIFY(file.writeString("SYSTEM", "Use CustID1", "False"));
-    QCOMPARE(stored(), QByteArray("[system]\r\n"
-                                  "Write Delay=0.07\r\n"
-                                  "Comm Port=1\r\n"
-                                  "Use CustID1=False\r\n"
-                                  "[AutoCycle]\r\n"
-                                  "ChgTrigMode=0\r\n"));
+    QCOMPARE(stored(),
+        QByteArray("[system]\r\n"
+                   "Write Delay=0.07\r\n"
+                   "Comm Port=1\r\n"
+                   "Use CustID1=False\r\n"
+                   "[AutoCycle]\r\n"
+                   "ChgTrigMode=0\r\n"));
     QString value;
     QCOMPARE(file.readString("system", "comm port", "", value, 60), 1);
     QCOMPARE(value, QStringLiteral("1"));
@@ -447,7 +509,7 @@ void TestProfileFile::writeInPlaceWhereFileCannotBeReplaced()
     QCOMPARE(st.st_mode & 07777, mode_t(0666));
     QCOMPARE(st.st_uid, ::geteuid());
     // No temporary file or lock file is left beside it.
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kr4470X.ini")});
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("kr4470X.ini")});
 }
 
 // Nothing is cached: each object reads the file afresh, so neither drops the other's keys.

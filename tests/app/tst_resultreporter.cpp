@@ -3,9 +3,9 @@
 // serial-number limits.
 #include "ScriptedDialogs.h"
 #include "app/Form2.h"
-#include "platform/FlexGrid.h"
 #include "app/ProductionState.h"
 #include "app/ResultReporter.h"
+#include "platform/FlexGrid.h"
 #include "production/TestGrids.h"
 
 #include <QLabel>
@@ -38,8 +38,8 @@ double fontSizeAt(platform::FlexGrid* g, int r)
 // yFailRbi, yYield.
 QList<int> counters()
 {
-    return {gStats.yTotalPass, gStats.yTotalFail, gStats.yModPass, gStats.yFailBat,
-            gStats.yFailRs,    gStats.yFailEe,    gStats.yFailRbi, gStats.yYield};
+    return {gStats.yTotalPass, gStats.yTotalFail, gStats.yModPass, gStats.yFailBat, gStats.yFailRs, gStats.yFailEe,
+        gStats.yFailRbi, gStats.yYield};
 }
 
 // Which verdict labels are shown: "pass", "fail", "cancel", joined by "+", or "none".
@@ -144,8 +144,8 @@ private slots:
             const char* tag = comm ? " comm error" : "";
             QTest::addRow("0%s", tag) << 0 << comm << false << noCells << "cancel" << unchanged << 41 << 40 << noCells;
             // A code-1 module had no failing transfer; the flag does not change its verdict.
-            QTest::addRow("1 pass%s", tag) << 1 << comm << false << noCells << "pass" << QList<int> {4, 1, 4, 1, 0, 0, 0, 80}
-                                           << 42 << 41 << passData;
+            QTest::addRow("1 pass%s", tag) << 1 << comm << false << noCells << "pass"
+                                           << QList<int> {4, 1, 4, 1, 0, 0, 0, 80} << 42 << 41 << passData;
             QTest::addRow("1 failed%s", tag) << 1 << comm << true << noCells << "fail"
                                              << QList<int> {3, 2, 4, 1, 0, 0, 0, 60} << 42 << 41 << failData;
             QTest::addRow("100%s", tag) << 100 << comm << false << QStringList {"", "", "Invalid Sense", "Resistor"}
@@ -335,30 +335,29 @@ private slots:
         QTest::addColumn<QString>("cell"); // the failing row's result cell, row code / 10
         QTest::addColumn<QString>("message");
 
-        const QString full =
-            QStringLiteral("Production counters are full. Log the test summary to start a new period.");
+        const QString full
+            = QStringLiteral("Production counters are full. Log the test summary to start a new period.");
         const QString serial = QStringLiteral("Serial number limit reached. Set a new starting serial number.");
-        QTest::newRow("255 passes, pass") << QList<int> {255, 0, 255, 0, 0, 0, 0, 100} << 300 << 1 << false << ""
-                                          << full;
-        QTest::newRow("255 passes, code-1 failure") << QList<int> {255, 0, 255, 0, 0, 0, 0, 100} << 300 << 1 << true
-                                                    << "" << full;
-        QTest::newRow("255 BAT failures") << QList<int> {0, 255, 0, 255, 0, 0, 0, 0} << 300 << 10 << true << "FAIL"
-                                          << full;
+        QTest::newRow("255 passes, pass")
+            << QList<int> {255, 0, 255, 0, 0, 0, 0, 100} << 300 << 1 << false << "" << full;
+        QTest::newRow("255 passes, code-1 failure")
+            << QList<int> {255, 0, 255, 0, 0, 0, 0, 100} << 300 << 1 << true << "" << full;
+        QTest::newRow("255 BAT failures")
+            << QList<int> {0, 255, 0, 255, 0, 0, 0, 0} << 300 << 10 << true << "FAIL" << full;
         // A full kind counter refuses the module even while the totals have room.
-        QTest::newRow("code-1 counter full alone") << QList<int> {10, 0, 255, 0, 0, 0, 0, 100} << 300 << 1 << false
-                                                   << "" << full;
-        QTest::newRow("BAT counter full alone") << QList<int> {10, 5, 10, 255, 0, 0, 0, 67} << 300 << 10 << true
-                                                << "FAIL" << full;
-        QTest::newRow("255 failures, EE failure") << QList<int> {0, 255, 0, 100, 100, 0, 55, 0} << 300 << 30 << true
-                                                  << "FAIL (EE Verify)" << full;
-        QTest::newRow("sum 255, pass") << QList<int> {200, 55, 200, 55, 0, 0, 0, 78} << 300 << 1 << false << ""
-                                       << full;
-        QTest::newRow("sum 255, RBI failure") << QList<int> {200, 55, 200, 0, 0, 0, 55, 78} << 300 << 40 << true
-                                              << "FAIL" << full;
-        QTest::newRow("last serial number, pass") << QList<int> {0, 0, 0, 0, 0, 0, 0, 0} << kSerialMax << 1 << false
-                                                  << "" << serial;
-        QTest::newRow("last serial number, failure") << QList<int> {1, 0, 1, 0, 0, 0, 0, 100} << kSerialMax << 20
-                                                     << true << "FAIL" << serial;
+        QTest::newRow("code-1 counter full alone")
+            << QList<int> {10, 0, 255, 0, 0, 0, 0, 100} << 300 << 1 << false << "" << full;
+        QTest::newRow("BAT counter full alone")
+            << QList<int> {10, 5, 10, 255, 0, 0, 0, 67} << 300 << 10 << true << "FAIL" << full;
+        QTest::newRow("255 failures, EE failure")
+            << QList<int> {0, 255, 0, 100, 100, 0, 55, 0} << 300 << 30 << true << "FAIL (EE Verify)" << full;
+        QTest::newRow("sum 255, pass") << QList<int> {200, 55, 200, 55, 0, 0, 0, 78} << 300 << 1 << false << "" << full;
+        QTest::newRow("sum 255, RBI failure")
+            << QList<int> {200, 55, 200, 0, 0, 0, 55, 78} << 300 << 40 << true << "FAIL" << full;
+        QTest::newRow("last serial number, pass")
+            << QList<int> {0, 0, 0, 0, 0, 0, 0, 0} << kSerialMax << 1 << false << "" << serial;
+        QTest::newRow("last serial number, failure")
+            << QList<int> {1, 0, 1, 0, 0, 0, 0, 100} << kSerialMax << 20 << true << "FAIL" << serial;
     }
     void limits()
     {
@@ -370,7 +369,7 @@ private slots:
         QFETCH(QString, message);
 
         uint8_t* fields[8] = {&gStats.yTotalPass, &gStats.yTotalFail, &gStats.yModPass, &gStats.yFailBat,
-                              &gStats.yFailRs,    &gStats.yFailEe,    &gStats.yFailRbi, &gStats.yYield};
+            &gStats.yFailRs, &gStats.yFailEe, &gStats.yFailRbi, &gStats.yYield};
         for (int i = 0; i < 8; ++i)
             *fields[i] = static_cast<uint8_t>(start[i]);
         gStats.lSerialNumber = serial;
@@ -434,7 +433,7 @@ private slots:
         report(10, true, true);
         report(200);
         QCOMPARE(dataColumn(Form2::instance().gSBS[0]),
-                 (QStringList {"Communication", "", "Bad Hex Entry", "in Config File"}));
+            (QStringList {"Communication", "", "Bad Hex Entry", "in Config File"}));
         QVERIFY(dialogs->shown.isEmpty());
         QCOMPARE(gStats.yTotalPass, uint8_t(255));
         QCOMPARE(gStats.lSerialNumber, kSerialMax);
@@ -449,8 +448,7 @@ private slots:
         QCOMPARE(Form2::instance().gSBS[1]->TextMatrix(1, 1), QStringLiteral("2147483646"));
         hideVerdicts();
         report(1);
-        QCOMPARE(dialogs->texts(),
-                 QStringList {"Serial number limit reached. Set a new starting serial number."});
+        QCOMPARE(dialogs->texts(), QStringList {"Serial number limit reached. Set a new starting serial number."});
         QCOMPARE(gStats.lSerialNumber, kSerialMax);
         QCOMPARE(gStats.yTotalPass, uint8_t(1));
     }

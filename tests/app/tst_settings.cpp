@@ -9,8 +9,7 @@
 
 #include <memory>
 
-class TestSettings : public QObject
-{
+class TestSettings : public QObject {
     Q_OBJECT
 
 private slots:
@@ -78,16 +77,17 @@ void TestSettings::firstRunCreatesFile()
     QCOMPARE(ReadIni("AutoCycle", "ChgTrigMode", "0", sIniFile), QStringLiteral("0"));
     QCOMPARE(ReadIni("Logging", "Log Rate", "10", sIniFile), QStringLiteral("10"));
     QCOMPARE(ReadIni("System", "Rs", "0", sIniFile), QStringLiteral("0"));
-    QCOMPARE(stored(), QByteArray("[system]\r\n"
-                                  "Write Delay=0.07\r\n"
-                                  "Comm Port=1\r\n"
-                                  "Use CustID1=False\r\n"
-                                  "Background Color=15724527\r\n"
-                                  "Rs=0\r\n"
-                                  "[AutoCycle]\r\n"
-                                  "ChgTrigMode=0\r\n"
-                                  "[Logging]\r\n"
-                                  "Log Rate=10\r\n"));
+    QCOMPARE(stored(),
+        QByteArray("[system]\r\n"
+                   "Write Delay=0.07\r\n"
+                   "Comm Port=1\r\n"
+                   "Use CustID1=False\r\n"
+                   "Background Color=15724527\r\n"
+                   "Rs=0\r\n"
+                   "[AutoCycle]\r\n"
+                   "ChgTrigMode=0\r\n"
+                   "[Logging]\r\n"
+                   "Log Rate=10\r\n"));
     // A second run reads what the first one wrote and changes nothing.
     const QByteArray first = stored();
     QCOMPARE(ReadIni("SYSTEM", "comm port", "2", sIniFile), QStringLiteral("1"));
@@ -104,37 +104,76 @@ void TestSettings::readIni_data()
     QTest::addColumn<QByteArray>("after"); // the file afterwards
 
     const QByteArray delay = "[system]\r\nWrite Delay=0.05 ; seconds\r\n";
-    QTest::newRow("comment after value") << delay << "system" << "Write Delay" << "0.07" << "0.05" << delay;
+    QTest::newRow("comment after value") << delay << "system"
+                                         << "Write Delay"
+                                         << "0.07"
+                                         << "0.05" << delay;
     const QByteArray onlyComment = "[system]\r\nWrite Delay=; 0.05\r\n";
-    QTest::newRow("value starting with ;") << onlyComment << "system" << "Write Delay" << "0.07" << ""
-                                           << onlyComment;
+    QTest::newRow("value starting with ;") << onlyComment << "system"
+                                           << "Write Delay"
+                                           << "0.07"
+                                           << "" << onlyComment;
     const QByteArray tail = "[a]\r\nk=x ;\r\n";
-    QTest::newRow("; at the end") << tail << "a" << "k" << "d" << "x" << tail;
+    QTest::newRow("; at the end") << tail << "a"
+                                  << "k"
+                                  << "d"
+                                  << "x" << tail;
     const QByteArray inner = "[a]\r\nk=x  y\r\n";
-    QTest::newRow("inner spaces kept without ;") << inner << "a" << "k" << "d" << "x  y" << inner;
+    QTest::newRow("inner spaces kept without ;") << inner << "a"
+                                                 << "k"
+                                                 << "d"
+                                                 << "x  y" << inner;
     const QByteArray tabs = "[a]\r\nk=x\t;\r\n";
-    QTest::newRow("only spaces trimmed before ;") << tabs << "a" << "k" << "d" << "x\t" << tabs;
+    QTest::newRow("only spaces trimmed before ;") << tabs << "a"
+                                                  << "k"
+                                                  << "d"
+                                                  << "x\t" << tabs;
     const QByteArray lower = "[System]\r\nUse CustID1=true\r\n";
-    QTest::newRow("lower-case true kept") << lower << "System" << "Use CustID1" << "False" << "true" << lower;
-    QTest::newRow("empty Rs rewritten") << QByteArray("[System]\r\nRs=\r\nUse Eng Units=True\r\n")
-        << "System" << "Rs" << "0" << "0" << QByteArray("[System]\r\nRs=0\r\nUse Eng Units=True\r\n");
-    QTest::newRow("blank Rs rewritten") << QByteArray("[System]\r\nRs=   \r\n")
-        << "System" << "Rs" << "0" << "0" << QByteArray("[System]\r\nRs=0\r\n");
+    QTest::newRow("lower-case true kept") << lower << "System"
+                                          << "Use CustID1"
+                                          << "False"
+                                          << "true" << lower;
+    QTest::newRow("empty Rs rewritten") << QByteArray("[System]\r\nRs=\r\nUse Eng Units=True\r\n") << "System"
+                                        << "Rs"
+                                        << "0"
+                                        << "0" << QByteArray("[System]\r\nRs=0\r\nUse Eng Units=True\r\n");
+    QTest::newRow("blank Rs rewritten") << QByteArray("[System]\r\nRs=   \r\n") << "System"
+                                        << "Rs"
+                                        << "0"
+                                        << "0" << QByteArray("[System]\r\nRs=0\r\n");
     const QByteArray capitals = "[SYSTEM]\r\nCOMM PORT=2\r\n";
-    QTest::newRow("capital header found") << capitals << "System" << "Comm Port" << "1" << "2" << capitals;
+    QTest::newRow("capital header found") << capitals << "System"
+                                          << "Comm Port"
+                                          << "1"
+                                          << "2" << capitals;
     const QByteArray other = "[Logging]\r\nLog Rate=5\r\n";
-    QTest::newRow("empty default never writes") << other << "Constants" << "Row 1" << "" << "" << other;
-    QTest::newRow("missing key added") << other << "Logging" << "Mode Reg" << "True" << "True"
-        << QByteArray(other + "Mode Reg=True\r\n");
+    QTest::newRow("empty default never writes") << other << "Constants"
+                                                << "Row 1"
+                                                << ""
+                                                << "" << other;
+    QTest::newRow("missing key added") << other << "Logging"
+                                       << "Mode Reg"
+                                       << "True"
+                                       << "True" << QByteArray(other + "Mode Reg=True\r\n");
     const QByteArray longValue = "[Security]\r\nPW=" + QByteArray(70, 'p') + "\r\n";
-    QTest::newRow("long value cut to 59") << longValue << "Security" << "PW" << "p" << QString(59, u'p') << longValue;
+    QTest::newRow("long value cut to 59") << longValue << "Security"
+                                          << "PW"
+                                          << "p" << QString(59, u'p') << longValue;
     const QByteArray quoted = "[a]\r\nk=\"x ; y\"\r\n";
-    QTest::newRow("quotes stripped first") << quoted << "a" << "k" << "" << "x" << quoted;
+    QTest::newRow("quotes stripped first") << quoted << "a"
+                                           << "k"
+                                           << ""
+                                           << "x" << quoted;
     const QByteArray bom = "\xEF\xBB\xBF[System]\r\nComm Port=2\r\n";
-    QTest::newRow("byte-order mark before the first section") << bom << "System" << "Comm Port" << "1" << "2"
-                                                                << bom;
+    QTest::newRow("byte-order mark before the first section") << bom << "System"
+                                                              << "Comm Port"
+                                                              << "1"
+                                                              << "2" << bom;
     const QByteArray lf = "[a]\nk=1\n";
-    QTest::newRow("LF file read") << lf << "a" << "k" << "" << "1" << lf;
+    QTest::newRow("LF file read") << lf << "a"
+                                  << "k"
+                                  << ""
+                                  << "1" << lf;
 }
 
 void TestSettings::readIni()

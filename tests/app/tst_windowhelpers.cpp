@@ -17,8 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestWindowHelpers : public QObject
-{
+class TestWindowHelpers : public QObject {
     Q_OBJECT
 
 private slots:
@@ -86,8 +85,8 @@ void TestWindowHelpers::centerForm()
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize outer = form.frameGeometry().size();
     // Half the screen less half the window: negative when the window is the larger.
-    QCOMPARE(form.pos(), QPoint(screen.x() + (screen.width() - outer.width()) / 2,
-                                screen.y() + (screen.height() - outer.height()) / 2));
+    QCOMPARE(form.pos(),
+        QPoint(screen.x() + (screen.width() - outer.width()) / 2, screen.y() + (screen.height() - outer.height()) / 2));
     QCOMPARE(form.size(), size);
 }
 
@@ -149,14 +148,14 @@ void TestWindowHelpers::helpGoesToTheExternalViewer()
     setHelpFolderForTesting(QStringLiteral(KR4470X_PROGRAM_DIR));
     showHelpTopics(nullptr);
 
-    QCOMPARE(opened, QStringList{kShippedHelp});
+    QCOMPARE(opened, QStringList {kShippedHelp});
     QVERIFY(!helpWindow());
 }
 
 void TestWindowHelpers::helpFallbackWindow_data()
 {
     QTest::addColumn<bool>("fileThere");
-    QTest::addColumn<bool>("systemViewer");  // the real one, which must not start headless
+    QTest::addColumn<bool>("systemViewer"); // the real one, which must not start headless
     QTest::addColumn<int>("viewerCalls");
 
     QTest::newRow("no viewer starts") << true << false << 1;
@@ -198,15 +197,17 @@ void TestWindowHelpers::helpFallbackWindow()
     // say so to QFontInfo).
     const QFontMetrics metrics(text->font());
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
-             metrics.horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
+        metrics.horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
 
     const QString path = QDir(folder).filePath(QStringLiteral("kr4470Xhelp.txt"));
     if (fileThere) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(text->toPlainText(), QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(text->toPlainText(),
+            QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     } else {
-        QCOMPARE(text->toPlainText(), QStringLiteral("The help file was not found at %1.").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(text->toPlainText(),
+            QStringLiteral("The help file was not found at %1.").arg(QDir::toNativeSeparators(path)));
     }
 
     // Close ends the window.

@@ -127,7 +127,8 @@ private slots:
         qputenv("KR4470X_COM2", "/dev/kr4470x-no-such-port");
         QCOMPARE(frmRS232::instance().ValidateCommPort(2), 8002);
         QCOMPARE(dialogs.texts(),
-                 QStringList {"Comm Port 2 is not available on this computer. You may use the options menu to change the port."});
+            QStringList {
+                "Comm Port 2 is not available on this computer. You may use the options menu to change the port."});
         qunsetenv("KR4470X_COM2");
     }
 
@@ -148,7 +149,8 @@ private slots:
     {
         // A second program's port on the same device finds it locked. The lock lives in the
         // system's lock folder; as root nothing else keeps a second open out.
-        if (!QFileInfo(QStringLiteral("/run/lock")).isWritable() && !QFileInfo(QStringLiteral("/var/lock")).isWritable())
+        if (!QFileInfo(QStringLiteral("/run/lock")).isWritable()
+            && !QFileInfo(QStringLiteral("/var/lock")).isWritable())
             QSKIP("no writable lock folder on this machine");
         QtSerialLink other;
         QString description;

@@ -107,7 +107,7 @@ private slots:
         for (qsizetype i = 0; i < gaps.size(); ++i) {
             const double gap = events[i + 1] - events[i];
             QVERIFY2(gap >= gaps[i] - kEarly && gap <= gaps[i] + kLate,
-                     qPrintable(QStringLiteral("gap %1: %2 s, expected %3 s").arg(i + 1).arg(gap).arg(gaps[i])));
+                qPrintable(QStringLiteral("gap %1: %2 s, expected %3 s").arg(i + 1).arg(gap).arg(gaps[i])));
         }
     }
 };

@@ -109,13 +109,20 @@ private slots:
         QTest::addColumn<qint64>("value");
         QTest::addColumn<QString>("hex2");
         QTest::addColumn<QString>("hex4");
-        QTest::newRow("5") << qint64(5) << "05" << "0005";
-        QTest::newRow("0") << qint64(0) << "00" << "0000";
-        QTest::newRow("AB") << qint64(0xAB) << "AB" << "00AB";
-        QTest::newRow("255") << qint64(255) << "FF" << "00FF";
-        QTest::newRow("256") << qint64(256) << "100" << "0100";
-        QTest::newRow("1F4") << qint64(0x1F4) << "1F4" << "01F4";
-        QTest::newRow("five digits") << qint64(0x12345) << "12345" << "12345";
+        QTest::newRow("5") << qint64(5) << "05"
+                           << "0005";
+        QTest::newRow("0") << qint64(0) << "00"
+                           << "0000";
+        QTest::newRow("AB") << qint64(0xAB) << "AB"
+                            << "00AB";
+        QTest::newRow("255") << qint64(255) << "FF"
+                             << "00FF";
+        QTest::newRow("256") << qint64(256) << "100"
+                             << "0100";
+        QTest::newRow("1F4") << qint64(0x1F4) << "1F4"
+                             << "01F4";
+        QTest::newRow("five digits") << qint64(0x12345) << "12345"
+                                     << "12345";
     }
     void hexFormats()
     {

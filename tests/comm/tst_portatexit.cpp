@@ -16,8 +16,8 @@ namespace {
 // id), searched in the folders serial port locks live in; empty when there is none.
 QString lockFileOf(qint64 pid)
 {
-    const QStringList folders {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp",
-                               "/tmp", "/var/tmp", QDir::tempPath()};
+    const QStringList folders {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp",
+        "/var/tmp", QDir::tempPath()};
     for (const QString& folder : folders) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList({QStringLiteral("LCK..*")}, QDir::Files)) {

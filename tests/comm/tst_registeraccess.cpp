@@ -55,7 +55,7 @@ private slots:
     void initTestCase()
     {
         connect(&CommStatusPanel::instance(), &CommStatusPanel::textChanged, this,
-                [this](const QString& t) { shownTexts << t; });
+            [this](const QString& t) { shownTexts << t; });
     }
     void init()
     {

@@ -1,9 +1,9 @@
 // The auto-programming windows: the reminder's "Don't show this message again" box, the
 // schematic opened from the reminder and from the main window, the texts a person reads,
 // and the drawn schematic.
+#include "app/EepromState.h"
 #include "app/Form2.h"
 #include "eeprom/AutoProgramPrompts.h"
-#include "app/EepromState.h"
 #include "eeprom/SchematicPicture.h"
 #include "platform/Controls.h"
 
@@ -26,8 +26,7 @@ QObject* g_caseScope = nullptr;
 
 // Runs `step` on the modal window of type W as soon as it is the one on top; the step runs
 // inside that window's own event loop, so it can click and tick like a person.
-template <class W>
-void whenOnTop(std::function<void(W*)> step, int triesLeft = 200)
+template <class W> void whenOnTop(std::function<void(W*)> step, int triesLeft = 200)
 {
     QTimer::singleShot(10, g_caseScope, [step, triesLeft] {
         if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()))
@@ -38,10 +37,7 @@ void whenOnTop(std::function<void(W*)> step, int triesLeft = 200)
 }
 
 // Clicks a check box on its indicator, where a click always toggles it.
-void clickBox(QCheckBox* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
+void clickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
 } // namespace
 
@@ -166,8 +162,8 @@ private slots:
         });
         showAutoProgramMsg(nullptr);
         const QStringList expected {"EEPROM Programming",
-                                    "Verify module is in Test Fixture for proper auto-programming.",
-                                    "Schematic", "Don't show this message again", "OK"};
+            "Verify module is in Test Fixture for proper auto-programming.", "Schematic",
+            "Don't show this message again", "OK"};
         QCOMPARE(captions, expected);
         QCOMPARE(names, expected);
     }
@@ -193,8 +189,9 @@ private slots:
         });
         showAutoProgramming(nullptr);
         QCOMPARE(title, QStringLiteral("Auto-Programming Schematic"));
-        QCOMPARE(note, QStringLiteral("Note: FETs and resistors are already included on the kr51000 Evaluation "
-                                      "Board. Insure GPIO jumper is in correct position."));
+        QCOMPARE(note,
+            QStringLiteral("Note: FETs and resistors are already included on the kr51000 Evaluation "
+                           "Board. Insure GPIO jumper is in correct position."));
         QCOMPARE(picture, QSize(533, 325));
         QCOMPARE(pictureName, QStringLiteral("Auto-programming schematic"));
         QVERIFY(noteOverPicture);

@@ -30,8 +30,8 @@
 #include <QtTest>
 
 #include <csignal>
-#include <utility>
 #include <sys/resource.h>
+#include <utility>
 
 using platform::FlexGrid;
 using platform::MsgAnswer;
@@ -69,8 +69,8 @@ void writeFile(const QString& path, const QByteArray& data)
     QCOMPARE(f.write(data), data.size());
 }
 
-const QStringList kEngineeringTexts {"998", "3000", "2048", "12.0", "1.0", "1.17", "10.5", "0A",
-                                     "3C", "24.6", "2", "1.0", "3"};
+const QStringList kEngineeringTexts {
+    "998", "3000", "2048", "12.0", "1.0", "1.17", "10.5", "0A", "3C", "24.6", "2", "1.0", "3"};
 const QStringList kNativeTexts {"26", "119", "0", "40", "9F", "11", "0A", "3C", "3E", "A3"};
 const QStringList kHexTexts {"1A", "77", "00", "28", "9F"};
 const QStringList kHexTexts2 {"0B", "0A", "3C", "3E", "A3"};
@@ -158,7 +158,8 @@ private slots:
     {
         Form2::unload();
         dialogs.reset();
-        for (const QFileInfo& entry : QDir(files.path()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QFileInfo& entry :
+            QDir(files.path()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (entry.isDir())
                 QDir(entry.filePath()).removeRecursively();
             else
@@ -217,7 +218,7 @@ private slots:
         const QString file = savedFile("trip.gg", "12.5");
         QVERIFY(dialogs->shown.isEmpty());
         QCOMPARE(ReadIni("Configuration", "Data Units", QString(), file),
-                 engineering ? QStringLiteral("Engineering") : QStringLiteral("Native"));
+            engineering ? QStringLiteral("Engineering") : QStringLiteral("Native"));
 
         clearPanel();
         f.txtRs->setText("7");
@@ -279,7 +280,7 @@ private slots:
         load(file);
         QVERIFY(dialogs->shown.isEmpty());
         for (uint8_t counter : {gStats.yTotalPass, gStats.yTotalFail, gStats.yYield, gStats.yModPass, gStats.yFailBat,
-                                gStats.yFailRs, gStats.yFailEe, gStats.yFailRbi})
+                 gStats.yFailRs, gStats.yFailEe, gStats.yFailRbi})
             QCOMPARE(int(counter), 0);
         QCOMPARE(gStats.lSerialNumber, 1);
         QCOMPARE(gStats.lSerialFirst, 40);
@@ -304,11 +305,16 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<float>("rs");
         QTest::addColumn<QString>("setting");
-        QTest::newRow("whole") << "20" << "20.00" << 20.0f << "20";
-        QTest::newRow("negative") << "-5" << "-5.00" << 0.0f << "0";
-        QTest::newRow("three decimals") << "12.346" << "12.35" << 12.35f << "12.35";
-        QTest::newRow("halfway") << "20.125" << "20.13" << 20.13f << "20.13";
-        QTest::newRow("blanks around") << " 15 " << "15.00" << 15.0f << "15";
+        QTest::newRow("whole") << "20"
+                               << "20.00" << 20.0f << "20";
+        QTest::newRow("negative") << "-5"
+                                  << "-5.00" << 0.0f << "0";
+        QTest::newRow("three decimals") << "12.346"
+                                        << "12.35" << 12.35f << "12.35";
+        QTest::newRow("halfway") << "20.125"
+                                 << "20.13" << 20.13f << "20.13";
+        QTest::newRow("blanks around") << " 15 "
+                                       << "15.00" << 15.0f << "15";
     }
     void senseResistorOnLoad()
     {
@@ -371,8 +377,9 @@ private slots:
     void savingOverAFileKeepsItsOtherKeys()
     {
         const QString file = path("over.gg");
-        writeFile(file, "[Gas Gauge EEPROM Constants]\r\nUse CustID1=True\r\nDischarge Rate Comp=3E\r\n"
-                        "Initial LMD=1\r\n[Bench]\r\nStation=4\r\n");
+        writeFile(file,
+            "[Gas Gauge EEPROM Constants]\r\nUse CustID1=True\r\nDischarge Rate Comp=3E\r\n"
+            "Initial LMD=1\r\n[Bench]\r\nStation=4\r\n");
         dialogs->answers.enqueue(MsgAnswer::Yes);
         savedFile("over.gg", "20");
         QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Use CustID1", QString(), file), QStringLiteral("True"));
@@ -569,7 +576,8 @@ private slots:
         Form2& f = Form2::instance();
         const QString good = savedFile("good.gg", "12");
         QByteArray bytes = readAll(good);
-        bytes.replace("Sense Resistor=12\r\n", rs.isEmpty() ? QByteArray() : "Sense Resistor=" + rs.toLatin1() + "\r\n");
+        bytes.replace(
+            "Sense Resistor=12\r\n", rs.isEmpty() ? QByteArray() : "Sense Resistor=" + rs.toLatin1() + "\r\n");
         const QString file = path("broken.gg");
         writeFile(file, bytes);
         clearPanel();
@@ -644,7 +652,8 @@ private slots:
         load(file);
         QVERIFY(busyInside);
         for (const QByteArray& frame : mem->frames())
-            QVERIFY(static_cast<uint8_t>(frame[1]) != 0x51 && static_cast<uint8_t>(frame[1]) != 0x41); // no write, no pulse
+            QVERIFY(
+                static_cast<uint8_t>(frame[1]) != 0x51 && static_cast<uint8_t>(frame[1]) != 0x41); // no write, no pulse
         QVERIFY(f.chkUseAsId[0]->isChecked());
         QVERIFY(bConstantsLoaded);
     }

@@ -99,17 +99,18 @@ private slots:
         const QString file = path("new.gg");
         QString error;
         QVERIFY2(saveProfileEntries(file, constantsFileEntries(smallSnapshot()), &error), qPrintable(error));
-        QCOMPARE(readAll(file), QByteArray("[Device]\r\n"
-                                           "Name=kr4470X\r\n"
-                                           "[Configuration]\r\n"
-                                           "Data Units=Engineering\r\n"
-                                           "[Gas Gauge EEPROM Constants]\r\n"
-                                           "Initial LMD=998\r\n"
-                                           "Customer ID #1=5A\r\n"
-                                           "Sense Resistor=20\r\n"
-                                           "[Gas Gauge EEPROM Hex Constants]\r\n"
-                                           "0x76=1A\r\n"
-                                           "0x7B=0C\r\n"));
+        QCOMPARE(readAll(file),
+            QByteArray("[Device]\r\n"
+                       "Name=kr4470X\r\n"
+                       "[Configuration]\r\n"
+                       "Data Units=Engineering\r\n"
+                       "[Gas Gauge EEPROM Constants]\r\n"
+                       "Initial LMD=998\r\n"
+                       "Customer ID #1=5A\r\n"
+                       "Sense Resistor=20\r\n"
+                       "[Gas Gauge EEPROM Hex Constants]\r\n"
+                       "0x76=1A\r\n"
+                       "0x7B=0C\r\n"));
         // Nothing is left beside it.
         QCOMPARE(QDir(dir.path()).entryList({"new.gg*"}, QDir::Files), QStringList {"new.gg"});
     }
@@ -117,13 +118,14 @@ private slots:
     void savingOverAFileKeepsItsOtherKeys()
     {
         const QString file = path("old.gg");
-        writeFile(file, "; made by hand\n"
-                        "[Gas Gauge EEPROM Constants]\n"
-                        "Use CustID1=True\n"
-                        "Initial LMD=1\n"
-                        "Digital Filter / Self Dsg=4F\n"
-                        "[Notes]\n"
-                        "Line=bench 3\n");
+        writeFile(file,
+            "; made by hand\n"
+            "[Gas Gauge EEPROM Constants]\n"
+            "Use CustID1=True\n"
+            "Initial LMD=1\n"
+            "Digital Filter / Self Dsg=4F\n"
+            "[Notes]\n"
+            "Line=bench 3\n");
         QString error;
         QVERIFY2(saveProfileEntries(file, constantsFileEntries(smallSnapshot()), &error), qPrintable(error));
         const ProfileLookup read = constantsFileLookup(file);
@@ -207,7 +209,7 @@ private slots:
         QVERIFY(engineeringUnitsOf(read));
         QCOMPARE(customerIdsOf(read), (std::array<bool, 3> {true, false, false}));
         QCOMPARE(valuesOf(read, kConstantsSection, {"Initial LMD", "", "EDVF Threshold", "initial lmd"}),
-                 (QStringList {"998", "", "", "998"}));
+            (QStringList {"998", "", "", "998"}));
         // Missing keys read as empty and are never written into the file.
         QCOMPARE(readAll(file), data);
         writeFile(file, "[Configuration]\r\nData Units=engineering\r\n");

@@ -5,6 +5,7 @@
 #include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
 #include "app/AppState.h"
+#include "app/EepromState.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
 #include "comm/CommState.h"
@@ -12,7 +13,6 @@
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "eeprom/EepromCommands.h"
-#include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
 #include "platform/Controls.h"
@@ -252,7 +252,7 @@ private slots:
         f.ChkEngUnits[0]->show();
         cmdReadAllFlash_Click();
         QCOMPARE(dialogs->texts(),
-                 QStringList {"Using default value of Rs = 20 milliohms. Enter a different value if desired."});
+            QStringList {"Using default value of Rs = 20 milliohms. Enter a different value if desired."});
         QCOMPARE(f.txtRs->text(), QStringLiteral("20.0"));
         QCOMPARE(sngRs, 20.0f);
         QVERIFY(f.ChkEngUnits[0]->isHidden());
@@ -345,7 +345,8 @@ private slots:
             cmdReadAllFlash_Click();
             QVERIFY(!values(engineering ? 0 : 2).contains(QString()));
             if (!out.isEmpty())
-                QVERIFY(f.grab().save(out + (engineering ? "/load-eeprom-engineering.png" : "/load-eeprom-native.png")));
+                QVERIFY(
+                    f.grab().save(out + (engineering ? "/load-eeprom-engineering.png" : "/load-eeprom-native.png")));
         }
     }
 

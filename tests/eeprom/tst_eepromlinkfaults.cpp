@@ -5,13 +5,13 @@
 #include "FakeSerialLink.h"
 #include "ScriptedDialogs.h"
 #include "app/AppState.h"
+#include "app/EepromState.h"
 #include "app/Form2.h"
 #include "comm/CommState.h"
 #include "comm/CommStatus.h"
 #include "comm/Communication.h"
 #include "comm/frmRS232.h"
 #include "eeprom/EepromCommands.h"
-#include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "platform/FlexGrid.h"
 #include "platform/ProgramEnding.h"
@@ -194,12 +194,10 @@ private slots:
         QTest::addColumn<int>("pulses");         // programming pulses started, each one ended
         QTest::addColumn<int>("firstUntouched"); // no register from here up is written or read
         QTest::addColumn<bool>("endsWithPulse"); // pulse off just before the gate closes
-        QTest::newRow("Write all, during row 3's pulse")
-            << "writeAll" << kPulseOn << 3 << 3 << 0x79 << true;
+        QTest::newRow("Write all, during row 3's pulse") << "writeAll" << kPulseOn << 3 << 3 << 0x79 << true;
         QTest::newRow("Write all, during row 3's write")
             << "writeAll" << bytes({0xAA, 0x51, 0x78}) << 1 << 2 << 0x79 << false;
-        QTest::newRow("Write all, during the first pulse")
-            << "writeAll" << kPulseOn << 1 << 1 << 0x77 << true;
+        QTest::newRow("Write all, during the first pulse") << "writeAll" << kPulseOn << 1 << 1 << 0x77 << true;
         QTest::newRow("cell editor, during its write")
             << "enter" << bytes({0xAA, 0x51, 0x77}) << 1 << 0 << 0x78 << false;
         QTest::newRow("cell editor, during its pulse") << "enter" << kPulseOn << 1 << 1 << 0x78 << true;
@@ -239,7 +237,7 @@ private slots:
             const int address = static_cast<uint8_t>(log[i][2]);
             if (command == 0x50 || command == 0x51)
                 QVERIFY2(address == 0x6E || address < firstUntouched,
-                         qPrintable(QStringLiteral("register %1 touched after the close").arg(address, 0, 16)));
+                    qPrintable(QStringLiteral("register %1 touched after the close").arg(address, 0, 16)));
         }
         QCOMPARE(started, pulses);
         int beforeGate = log.size() - 1;

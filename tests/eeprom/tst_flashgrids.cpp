@@ -4,17 +4,17 @@
 // relabelling, stored choices), and the settings start-up applies to them.
 #include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
-#include "platform/NumberText.h"
 #include "app/AppState.h"
+#include "app/EepromState.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
 #include "app/frmAbout.h"
 #include "comm/CommState.h"
-#include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
+#include "platform/NumberText.h"
 #include "platform/Twips.h"
 #include "startup/Startup.h"
 
@@ -121,10 +121,10 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("headerHeight");
         QTest::addColumn<int>("bodyHeight");
-        QTest::newRow("engineering") << 0 << QStringList {"Name", "Value", "Unit"} << QList<int> {1995, 900, 1155}
-                                     << 14 << 390 << 285;
-        QTest::newRow("native") << 2 << QStringList {"Name", "Value", "LSB Value"} << QList<int> {1995, 795, 1350}
-                                << 11 << 495 << 360;
+        QTest::newRow("engineering") << 0 << QStringList {"Name", "Value", "Unit"} << QList<int> {1995, 900, 1155} << 14
+                                     << 390 << 285;
+        QTest::newRow("native") << 2 << QStringList {"Name", "Value", "LSB Value"} << QList<int> {1995, 795, 1350} << 11
+                                << 495 << 360;
         QTest::newRow("hex image") << 1 << QStringList {"Addr", "Data", "Addr", "Data"}
                                    << QList<int> {795, 795, 795, 795} << 6 << 390 << 270;
     }
@@ -206,7 +206,8 @@ private slots:
         };
         for (int r = 1; r <= 10; ++r)
             QTest::addRow("native %d", r) << 2 << r << native[r - 1][0] << native[r - 1][1];
-        const char* const addresses[5][2] = {{"0x76", "0x7B"}, {"0x77", "0x7C"}, {"0x78", "0x7D"}, {"0x79", "0x7E"}, {"0x7A", "0x7F"}};
+        const char* const addresses[5][2]
+            = {{"0x76", "0x7B"}, {"0x77", "0x7C"}, {"0x78", "0x7D"}, {"0x79", "0x7E"}, {"0x7A", "0x7F"}};
         for (int r = 1; r <= 5; ++r)
             QTest::addRow("hex image %d", r) << 1 << r << addresses[r - 1][0] << addresses[r - 1][1];
     }
@@ -412,11 +413,11 @@ private slots:
         const QStringList plain13 {"Temperature Comp Offset", "°C"};
         const QStringList blank {"", ""};
         QTest::newRow("no box") << QList<int> {}
-                                << plain9 + plain10 + plain11 + plain12 + plain13
-                                << QStringList {"Initial Max Load", "390.4uV/Rs", "Discharge Rate Comp", "Temperature Comp"};
+                                << plain9 + plain10 + plain11 + plain12
+                + plain13 << QStringList {"Initial Max Load", "390.4uV/Rs", "Discharge Rate Comp", "Temperature Comp"};
         QTest::newRow("ID #1") << QList<int> {0}
-                               << plain9 + plain10 + plain11 + QStringList {"Customer ID #1", "hex"} + blank
-                               << QStringList {"Initial Max Load", "390.4uV/Rs", "Discharge Rate Comp", "Customer ID #1"};
+                               << plain9 + plain10 + plain11 + QStringList {"Customer ID #1", "hex"}
+                + blank << QStringList {"Initial Max Load", "390.4uV/Rs", "Discharge Rate Comp", "Customer ID #1"};
         QTest::newRow("ID #2") << QList<int> {1}
                                << plain9 + QStringList {"Customer ID #2", "hex"} + blank + plain12 + plain13
                                << QStringList {"Initial Max Load", "390.4uV/Rs", "Customer ID #2", "Temperature Comp"};
@@ -425,7 +426,7 @@ private slots:
                                << QStringList {"Customer ID #3", "hex", "Discharge Rate Comp", "Temperature Comp"};
         QTest::newRow("all three") << QList<int> {0, 1, 2}
                                    << QStringList {"Customer ID #3", "hex", "Customer ID #2", "hex"} + blank
-                                          + QStringList {"Customer ID #1", "hex"} + blank
+                + QStringList {"Customer ID #1", "hex"} + blank
                                    << QStringList {"Customer ID #3", "hex", "Customer ID #2", "Customer ID #1"};
     }
     void relabelling()
@@ -454,7 +455,7 @@ private slots:
         }
         QCOMPARE(engTexts, engineering);
         const QStringList nativeTexts {grid(2)->TextMatrix(8, 0), grid(2)->TextMatrix(8, 2), grid(2)->TextMatrix(9, 0),
-                                       grid(2)->TextMatrix(10, 0)};
+            grid(2)->TextMatrix(10, 0)};
         QCOMPARE(nativeTexts, native);
         QCOMPARE(grid(2)->TextMatrix(9, 2), QStringLiteral("hex"));
         QCOMPARE(grid(2)->TextMatrix(10, 2), QStringLiteral("hex"));
@@ -464,7 +465,8 @@ private slots:
             const QList<QColor> expected = boxes.contains(box)
                 ? QList<QColor> {vbColor(0x000001), vbColor(0x000001), vbColor(0x000001)}
                 : QList<QColor> {vbColor(0xF0F0F0), vbColor(0xFFFFFF), vbColor(0xF0F0F0)};
-            const QList<QColor> actual {cellBack(grid(0), row, 0), cellBack(grid(0), row, 1), cellBack(grid(0), row, 2)};
+            const QList<QColor> actual {
+                cellBack(grid(0), row, 0), cellBack(grid(0), row, 1), cellBack(grid(0), row, 2)};
             QCOMPARE(actual, expected);
         }
     }
@@ -509,11 +511,19 @@ private slots:
         QTest::addColumn<bool>("boxes");
         QTest::addColumn<bool>("engineeringShown");
         QTest::addColumn<bool>("nativeShown");
-        QTest::newRow("engineering") << "20" << "True" << "20.00" << true << true << false;
-        QTest::newRow("native") << "20" << "False" << "20.00" << false << false << true;
-        QTest::newRow("other text is native") << "12.5" << "true" << "12.50" << false << false << true;
+        QTest::newRow("engineering") << "20"
+                                     << "True"
+                                     << "20.00" << true << true << false;
+        QTest::newRow("native") << "20"
+                                << "False"
+                                << "20.00" << false << false << true;
+        QTest::newRow("other text is native") << "12.5"
+                                              << "true"
+                                              << "12.50" << false << false << true;
         // Without a sense resistor nothing is applied: both views stay as built.
-        QTest::newRow("no sense resistor") << "0" << "True" << "" << false << true << true;
+        QTest::newRow("no sense resistor") << "0"
+                                           << "True"
+                                           << "" << false << true << true;
     }
     void startUpUnitsView()
     {

@@ -4,14 +4,14 @@
 #include "FieldTypeCases.h"
 #include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
+#include "app/EepromState.h"
 #include "app/Form2.h"
+#include "app/ProductionState.h"
 #include "comm/CommState.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
-#include "app/EepromState.h"
 #include "eeprom/FlashRows.h"
 #include "platform/FlexGrid.h"
-#include "app/ProductionState.h"
 #include "production/TestGrids.h"
 
 #include <QCheckBox>

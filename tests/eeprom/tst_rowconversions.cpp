@@ -76,33 +76,60 @@ private slots:
         QTest::addColumn<int>("byte");
         const auto ok = RowEntry::Ok;
         const auto noRs = RowEntry::InvalidSenseResistor;
-        QTest::newRow("LMD 1000 mAh at 20 mOhm") << E << 1 << 20.0f << true << "---" << "1000" << 0 << ok << 0x76 << 26;
-        QTest::newRow("LMD at 0 mOhm") << E << 1 << 0.0f << true << "---" << "1000" << 0 << noRs << 0x76 << 0;
-        QTest::newRow("EDVF 3000") << E << 2 << 20.0f << true << "---" << "3000" << 0 << ok << 0x77 << 119;
-        QTest::newRow("EDVF 2000 clamps") << E << 2 << 20.0f << true << "---" << "2000" << 0 << ok << 0x77 << 0;
-        QTest::newRow("EDV1 4100 clamps") << E << 3 << 20.0f << true << "---" << "4100" << 0 << ok << 0x78 << 255;
-        QTest::newRow("standby 3 mA") << E << 4 << 20.0f << true << "---" << "3" << 0 << ok << 0x79 << 10;
-        QTest::newRow("standby at -1 mOhm") << E << 4 << -1.0f << true << "---" << "3" << 0 << noRs << 0x79 << 0;
-        QTest::newRow("filter 30 uV, low nibble kept") << E << 5 << 20.0f << true << "---" << "30" << 0x0A << ok << 0x7A << 0x5A;
-        QTest::newRow("self discharge 1") << E << 6 << 20.0f << true << "---" << "1" << 0x50 << ok << 0x7A << 0x52;
-        QTest::newRow("self discharge 0 writes 255") << E << 6 << 20.0f << true << "---" << "0" << 0x50 << ok << 0x7A << 0x5F;
-        QTest::newRow("taper 100 mA") << E << 7 << 20.0f << true << "---" << "100" << 0 << ok << 0x7B << 10;
-        QTest::newRow("pack configuration") << E << 8 << 20.0f << true << "---" << "61" << 0 << ok << 0x7C << 0x61;
-        QTest::newRow("pack configuration 1FF") << E << 8 << 20.0f << true << "---" << "1FF" << 0 << RowEntry::BadHex << 0x7C << 0;
-        QTest::newRow("max load is hex") << E << 9 << 20.0f << true << "---" << "a0" << 0 << ok << 0x7D << 0xA0;
-        QTest::newRow("rate gain 25 clamps") << E << 10 << 20.0f << true << "---" << "25" << 0x01 << ok << 0x7E << 0xFD;
-        QTest::newRow("rate gain without units") << E << 10 << 20.0f << false << "---" << "25" << 0x01 << ok << 0x7E << 0xFD;
-        QTest::newRow("customer ID #2") << E << 10 << 20.0f << true << "-x-" << "c3" << 0x01 << ok << 0x7E << 0xC3;
-        QTest::newRow("rate threshold 2.9") << E << 11 << 20.0f << true << "---" << "2.9" << 0xA0 << ok << 0x7E << 0xA2;
-        QTest::newRow("temperature gain 1") << E << 12 << 20.0f << true << "---" << "1" << 0x03 << ok << 0x7F << 0xA3;
-        QTest::newRow("customer ID #1") << E << 12 << 20.0f << true << "x--" << "3c" << 0x03 << ok << 0x7F << 0x3C;
-        QTest::newRow("temperature offset") << E << 13 << 20.0f << true << "x--" << "3" << 0xA0 << ok << 0x7F << 0xA3;
-        QTest::newRow("LMD raw without units") << E << 1 << 20.0f << false << "---" << "27" << 0 << ok << 0x76 << 27;
-        QTest::newRow("EDVF 1e400") << E << 2 << 20.0f << true << "---" << "1e400" << 0 << RowEntry::Overflow << 0x77 << 0;
-        QTest::newRow("native LMD raw") << N << 1 << 20.0f << false << "---" << "26" << 0 << ok << 0x76 << 26;
-        QTest::newRow("native filter byte at 0 mOhm") << N << 5 << 0.0f << false << "---" << "5b" << 0 << noRs << 0x7A << 0;
-        QTest::newRow("native max load unsigned") << N << 8 << 20.0f << false << "---" << "200" << 0 << ok << 0x7D << 200;
-        QTest::newRow("native customer ID #3") << N << 8 << 20.0f << false << "--x" << "ff" << 0 << ok << 0x7D << 0xFF;
+        QTest::newRow("LMD 1000 mAh at 20 mOhm") << E << 1 << 20.0f << true << "---"
+                                                 << "1000" << 0 << ok << 0x76 << 26;
+        QTest::newRow("LMD at 0 mOhm") << E << 1 << 0.0f << true << "---"
+                                       << "1000" << 0 << noRs << 0x76 << 0;
+        QTest::newRow("EDVF 3000") << E << 2 << 20.0f << true << "---"
+                                   << "3000" << 0 << ok << 0x77 << 119;
+        QTest::newRow("EDVF 2000 clamps") << E << 2 << 20.0f << true << "---"
+                                          << "2000" << 0 << ok << 0x77 << 0;
+        QTest::newRow("EDV1 4100 clamps") << E << 3 << 20.0f << true << "---"
+                                          << "4100" << 0 << ok << 0x78 << 255;
+        QTest::newRow("standby 3 mA") << E << 4 << 20.0f << true << "---"
+                                      << "3" << 0 << ok << 0x79 << 10;
+        QTest::newRow("standby at -1 mOhm") << E << 4 << -1.0f << true << "---"
+                                            << "3" << 0 << noRs << 0x79 << 0;
+        QTest::newRow("filter 30 uV, low nibble kept") << E << 5 << 20.0f << true << "---"
+                                                       << "30" << 0x0A << ok << 0x7A << 0x5A;
+        QTest::newRow("self discharge 1") << E << 6 << 20.0f << true << "---"
+                                          << "1" << 0x50 << ok << 0x7A << 0x52;
+        QTest::newRow("self discharge 0 writes 255") << E << 6 << 20.0f << true << "---"
+                                                     << "0" << 0x50 << ok << 0x7A << 0x5F;
+        QTest::newRow("taper 100 mA") << E << 7 << 20.0f << true << "---"
+                                      << "100" << 0 << ok << 0x7B << 10;
+        QTest::newRow("pack configuration") << E << 8 << 20.0f << true << "---"
+                                            << "61" << 0 << ok << 0x7C << 0x61;
+        QTest::newRow("pack configuration 1FF") << E << 8 << 20.0f << true << "---"
+                                                << "1FF" << 0 << RowEntry::BadHex << 0x7C << 0;
+        QTest::newRow("max load is hex") << E << 9 << 20.0f << true << "---"
+                                         << "a0" << 0 << ok << 0x7D << 0xA0;
+        QTest::newRow("rate gain 25 clamps") << E << 10 << 20.0f << true << "---"
+                                             << "25" << 0x01 << ok << 0x7E << 0xFD;
+        QTest::newRow("rate gain without units") << E << 10 << 20.0f << false << "---"
+                                                 << "25" << 0x01 << ok << 0x7E << 0xFD;
+        QTest::newRow("customer ID #2") << E << 10 << 20.0f << true << "-x-"
+                                        << "c3" << 0x01 << ok << 0x7E << 0xC3;
+        QTest::newRow("rate threshold 2.9") << E << 11 << 20.0f << true << "---"
+                                            << "2.9" << 0xA0 << ok << 0x7E << 0xA2;
+        QTest::newRow("temperature gain 1") << E << 12 << 20.0f << true << "---"
+                                            << "1" << 0x03 << ok << 0x7F << 0xA3;
+        QTest::newRow("customer ID #1") << E << 12 << 20.0f << true << "x--"
+                                        << "3c" << 0x03 << ok << 0x7F << 0x3C;
+        QTest::newRow("temperature offset") << E << 13 << 20.0f << true << "x--"
+                                            << "3" << 0xA0 << ok << 0x7F << 0xA3;
+        QTest::newRow("LMD raw without units") << E << 1 << 20.0f << false << "---"
+                                               << "27" << 0 << ok << 0x76 << 27;
+        QTest::newRow("EDVF 1e400") << E << 2 << 20.0f << true << "---"
+                                    << "1e400" << 0 << RowEntry::Overflow << 0x77 << 0;
+        QTest::newRow("native LMD raw") << N << 1 << 20.0f << false << "---"
+                                        << "26" << 0 << ok << 0x76 << 26;
+        QTest::newRow("native filter byte at 0 mOhm") << N << 5 << 0.0f << false << "---"
+                                                      << "5b" << 0 << noRs << 0x7A << 0;
+        QTest::newRow("native max load unsigned") << N << 8 << 20.0f << false << "---"
+                                                  << "200" << 0 << ok << 0x7D << 200;
+        QTest::newRow("native customer ID #3") << N << 8 << 20.0f << false << "--x"
+                                               << "ff" << 0 << ok << 0x7D << 0xFF;
     }
     void rowByteFromText()
     {
@@ -239,31 +266,45 @@ private slots:
         QTest::addColumn<QString>("unit");
         QTest::addColumn<bool>("blanked");
         QTest::newRow("9 plain") << E << 9 << "---"
-                                 << "Initial Max Load" << "mA" << false;
+                                 << "Initial Max Load"
+                                 << "mA" << false;
         QTest::newRow("9 ID") << E << 9 << "--x"
-                              << "Customer ID #3" << "hex" << false;
+                              << "Customer ID #3"
+                              << "hex" << false;
         QTest::newRow("10 plain") << E << 10 << "---"
-                                  << "Dsg Rate Comp Gain" << "%/C-rate" << false;
+                                  << "Dsg Rate Comp Gain"
+                                  << "%/C-rate" << false;
         QTest::newRow("10 ID") << E << 10 << "-x-"
-                               << "Customer ID #2" << "hex" << false;
+                               << "Customer ID #2"
+                               << "hex" << false;
         QTest::newRow("11 plain") << E << 11 << "x-x"
-                                  << "Dsg Rate Comp Thresh" << "mAh Code (0~3)" << false;
+                                  << "Dsg Rate Comp Thresh"
+                                  << "mAh Code (0~3)" << false;
         QTest::newRow("11 idle half") << E << 11 << "-x-"
-                                      << "" << "" << true;
-        QTest::newRow("12 plain") << E << 12 << "-xx" << "Temperature Comp Gain" << QString::fromUtf8("%LMD/°C") << false;
+                                      << ""
+                                      << "" << true;
+        QTest::newRow("12 plain") << E << 12 << "-xx"
+                                  << "Temperature Comp Gain" << QString::fromUtf8("%LMD/°C") << false;
         QTest::newRow("12 ID") << E << 12 << "x--"
-                               << "Customer ID #1" << "hex" << false;
-        QTest::newRow("13 plain") << E << 13 << "---" << "Temperature Comp Offset" << QString::fromUtf8("°C") << false;
+                               << "Customer ID #1"
+                               << "hex" << false;
+        QTest::newRow("13 plain") << E << 13 << "---"
+                                  << "Temperature Comp Offset" << QString::fromUtf8("°C") << false;
         QTest::newRow("13 idle half") << E << 13 << "x--"
-                                      << "" << "" << true;
+                                      << ""
+                                      << "" << true;
         QTest::newRow("native 8 plain") << N << 8 << "---"
-                                        << "Initial Max Load" << "390.4uV/Rs" << false;
+                                        << "Initial Max Load"
+                                        << "390.4uV/Rs" << false;
         QTest::newRow("native 8 ID") << N << 8 << "--x"
-                                     << "Customer ID #3" << "hex" << false;
+                                     << "Customer ID #3"
+                                     << "hex" << false;
         QTest::newRow("native 9 ID") << N << 9 << "-x-"
-                                     << "Customer ID #2" << "hex" << false;
+                                     << "Customer ID #2"
+                                     << "hex" << false;
         QTest::newRow("native 10 plain") << N << 10 << "---"
-                                         << "Temperature Comp" << "hex" << false;
+                                         << "Temperature Comp"
+                                         << "hex" << false;
     }
     void customerIdLabels()
     {

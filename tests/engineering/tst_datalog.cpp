@@ -34,9 +34,9 @@
 
 namespace {
 
-const QStringList kNames = {"Mode Reg", "At Rate", "@RateTTE", "Temp",     "Voltage",  "Status",   "RSOC",
-                            "NAC",      "Dsg Comp", "TempComp", "LMD",      "Avg Curr", "TTE",      "TTF",
-                            "StbyCurr", "Stby TTE", "MaxLdCur", "MaxLdTTE", "Energy",   "Avg Pwr",  "CPwr TTE"};
+const QStringList kNames
+    = {"Mode Reg", "At Rate", "@RateTTE", "Temp", "Voltage", "Status", "RSOC", "NAC", "Dsg Comp", "TempComp", "LMD",
+        "Avg Curr", "TTE", "TTF", "StbyCurr", "Stby TTE", "MaxLdCur", "MaxLdTTE", "Energy", "Avg Pwr", "CPwr TTE"};
 
 const QDateTime kStart(QDate(2024, 3, 14), QTime(14, 5, 9, 400));
 const QByteArray kColumnsStart = "Sample      \tStamp          \tElapsed(s)     \t";
@@ -97,8 +97,8 @@ public:
     }
     ~WaitingDialogs() override { platform::setDialogs(&m_inner); }
 
-    platform::MsgAnswer message(const QString& text, platform::MsgButtons buttons, platform::MsgIcon icon,
-                                const QString& title) override
+    platform::MsgAnswer message(
+        const QString& text, platform::MsgButtons buttons, platform::MsgIcon icon, const QString& title) override
     {
         const platform::MsgAnswer answer = m_inner.message(text, buttons, icon, title);
         QTest::qWait(200);
@@ -349,10 +349,15 @@ private slots:
             + "14 Mar 2024 14:05:09\t\r\n"
               "           \r\n"
               "\r\n"
-            + kColumnsStart + "Mode Reg    \tVoltage     \tCPwr TTE    \t\r\n"
+            + kColumnsStart
+            + "Mode Reg    \tVoltage     \tCPwr TTE    \t\r\n"
               "\r\n"
-              "1           \t14:05:19       \t10             \t" + columns + "\r\n"
-              "2           \t14:05:29       \t20             \t" + columns + "\r\n"
+              "1           \t14:05:19       \t10             \t"
+            + columns
+            + "\r\n"
+              "2           \t14:05:29       \t20             \t"
+            + columns
+            + "\r\n"
               "trace line\r\n";
         QCOMPARE(readAll(file), expected);
         QVERIFY(mem->frames().isEmpty());
@@ -557,12 +562,24 @@ private slots:
         QTest::addColumn<QString>("target"); // what the chosen name leads to
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("message");
-        QTest::newRow("folder missing") << "missing" << "10" << "Error Opening Log File: ";
-        QTest::newRow("blank name") << "blank" << "10" << "Error Opening Log File: ";
-        QTest::newRow("header write fails") << "/dev/full" << "10" << "Error Opening Log File: ";
-        QTest::newRow("rate not a number") << "" << "ten" << "Error Opening Log File: The logging rate must be";
-        QTest::newRow("rate too long") << "" << "65.536" << "Error Opening Log File: The logging rate must be";
-        QTest::newRow("rate below 0") << "" << "-1" << "Error Opening Log File: The logging rate must be";
+        QTest::newRow("folder missing") << "missing"
+                                        << "10"
+                                        << "Error Opening Log File: ";
+        QTest::newRow("blank name") << "blank"
+                                    << "10"
+                                    << "Error Opening Log File: ";
+        QTest::newRow("header write fails") << "/dev/full"
+                                            << "10"
+                                            << "Error Opening Log File: ";
+        QTest::newRow("rate not a number") << ""
+                                           << "ten"
+                                           << "Error Opening Log File: The logging rate must be";
+        QTest::newRow("rate too long") << ""
+                                       << "65.536"
+                                       << "Error Opening Log File: The logging rate must be";
+        QTest::newRow("rate below 0") << ""
+                                      << "-1"
+                                      << "Error Opening Log File: The logging rate must be";
     }
     void failedStarts()
     {
@@ -641,7 +658,7 @@ private slots:
         mnuLog_Click();
         QCOMPARE(dialogs->shown.size(), 1);
         QVERIFY2(dialogs->shown[0].text.startsWith(QStringLiteral("Error Closing Log File: ")),
-                 qPrintable(dialogs->shown[0].text));
+            qPrintable(dialogs->shown[0].text));
         QCOMPARE(dialogs->shown[0].title, QStringLiteral("kr4470X"));
         QVERIFY(logging());
         mnuLog_Click();

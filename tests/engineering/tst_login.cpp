@@ -157,11 +157,11 @@ private slots:
         bool modalOverMainWindow = false;
         bool namedMembers = false;
         whenOnTop<frmLogin>(scope, [&](frmLogin* d) {
-            captions << d->windowTitle() << d->lblGeneric[0]->text() << d->lblGeneric[1]->text()
-                     << d->cmdOK[0]->text() << d->cmdOK[1]->text();
+            captions << d->windowTitle() << d->lblGeneric[0]->text() << d->lblGeneric[1]->text() << d->cmdOK[0]->text()
+                     << d->cmdOK[1]->text();
             names << d->accessibleName() << d->lblGeneric[0]->accessibleName() << d->txtUID->accessibleName()
-                  << d->lblGeneric[1]->accessibleName() << d->txtPW->accessibleName()
-                  << d->cmdOK[0]->accessibleName() << d->cmdOK[1]->accessibleName();
+                  << d->lblGeneric[1]->accessibleName() << d->txtPW->accessibleName() << d->cmdOK[0]->accessibleName()
+                  << d->cmdOK[1]->accessibleName();
             noCloseBox = !(d->windowFlags() & Qt::WindowCloseButtonHint);
             modalOverMainWindow = d->isModal() && d->parentWidget() == &form();
             namedMembers = d->objectName() == QLatin1String("frmLogin")
@@ -228,9 +228,10 @@ private slots:
         });
         mnuChangePassword_Click();
         QCOMPARE(captions,
-                 (QStringList {"Change Password", "User ID", "New Password", "Confirm New Password", "OK", "Cancel"}));
-        QCOMPARE(names, (QStringList {"Change Password", "User ID", "User ID", "New Password", "New Password",
-                                      "Confirm New Password", "Confirm New Password", "OK", "Cancel"}));
+            (QStringList {"Change Password", "User ID", "New Password", "Confirm New Password", "OK", "Cancel"}));
+        QCOMPARE(names,
+            (QStringList {"Change Password", "User ID", "User ID", "New Password", "New Password",
+                "Confirm New Password", "Confirm New Password", "OK", "Cancel"}));
         QVERIFY(noCloseBox);
         QVERIFY(modalOverMainWindow);
         QVERIFY(namedMembers);
@@ -253,15 +254,24 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<bool>("restricted");
-        QTest::newRow("initial password, no PW key") << "" << "0" << true << true;
-        QTest::newRow("master password, no PW key") << "" << "tqzw" << true << false;
-        QTest::newRow("master in capitals") << "" << "TQZW" << false << true;
-        QTest::newRow("master and a blank") << "" << "tqzw " << false << true;
-        QTest::newRow("nothing typed") << "" << "" << false << true;
-        QTest::newRow("new password") << "Abc" << "Abc" << true << true;
-        QTest::newRow("new password, other case") << "Abc" << "abc" << false << true;
-        QTest::newRow("initial after a new one") << "Abc" << "0" << false << true;
-        QTest::newRow("master after a new one") << "Abc" << "tqzw" << true << false;
+        QTest::newRow("initial password, no PW key") << ""
+                                                     << "0" << true << true;
+        QTest::newRow("master password, no PW key") << ""
+                                                    << "tqzw" << true << false;
+        QTest::newRow("master in capitals") << ""
+                                            << "TQZW" << false << true;
+        QTest::newRow("master and a blank") << ""
+                                            << "tqzw " << false << true;
+        QTest::newRow("nothing typed") << ""
+                                       << "" << false << true;
+        QTest::newRow("new password") << "Abc"
+                                      << "Abc" << true << true;
+        QTest::newRow("new password, other case") << "Abc"
+                                                  << "abc" << false << true;
+        QTest::newRow("initial after a new one") << "Abc"
+                                                 << "0" << false << true;
+        QTest::newRow("master after a new one") << "Abc"
+                                                << "tqzw" << true << false;
     }
     void login()
     {
@@ -399,18 +409,28 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("one character") << "a" << "a" << true;
+        QTest::newRow("one character") << "a"
+                                       << "a" << true;
         QTest::newRow("Latin-1 letters") << QStringLiteral("\u00C5se") << QStringLiteral("\u00C5se") << true;
         QTest::newRow("59 characters") << QString(59, u'k') << QString(59, u'k') << true;
-        QTest::newRow("both empty") << "" << "" << false;
-        QTest::newRow("mismatch") << "abc" << "abd" << false;
-        QTest::newRow("case differs") << "abc" << "Abc" << false;
-        QTest::newRow("scrambles to CR") << "xPx" << "xPx" << false;
-        QTest::newRow("scrambles to LF") << "W" << "W" << false;
-        QTest::newRow("scrambles to NUL") << "a]" << "a]" << false;
-        QTest::newRow("scrambles to ;") << "golf" << "golf" << false;
-        QTest::newRow("scrambles to a leading blank") << "}ab" << "}ab" << false;
-        QTest::newRow("scrambles to a trailing tab") << "abT" << "abT" << false;
+        QTest::newRow("both empty") << ""
+                                    << "" << false;
+        QTest::newRow("mismatch") << "abc"
+                                  << "abd" << false;
+        QTest::newRow("case differs") << "abc"
+                                      << "Abc" << false;
+        QTest::newRow("scrambles to CR") << "xPx"
+                                         << "xPx" << false;
+        QTest::newRow("scrambles to LF") << "W"
+                                         << "W" << false;
+        QTest::newRow("scrambles to NUL") << "a]"
+                                          << "a]" << false;
+        QTest::newRow("scrambles to ;") << "golf"
+                                        << "golf" << false;
+        QTest::newRow("scrambles to a leading blank") << "}ab"
+                                                      << "}ab" << false;
+        QTest::newRow("scrambles to a trailing tab") << "abT"
+                                                     << "abT" << false;
         QTest::newRow("60 characters") << QString(60, u'k') << QString(60, u'k') << false;
         QTest::newRow("outside Latin-1") << QStringLiteral("\u20AC5") << QStringLiteral("\u20AC5") << false;
     }
@@ -423,7 +443,8 @@ private slots:
         bool keptEntries = false;
         QCOMPARE(changePassword(password, confirmation, &keptEntries), accepted);
         QCOMPARE(dialogs->texts(),
-                 QStringList {accepted ? QStringLiteral("New Password Accepted") : QStringLiteral("Invalid Password Entry")});
+            QStringList {
+                accepted ? QStringLiteral("New Password Accepted") : QStringLiteral("Invalid Password Entry")});
         QCOMPARE(dialogs->shown[0].title, platform::kAppTitle);
         QCOMPARE(securityKey("UID"), QString());
         if (accepted) {
@@ -500,7 +521,8 @@ private slots:
             QTest::keyClick(w->txtPW, Qt::Key_Escape);
         });
         d.DoPassword();
-        QCOMPARE(captions, (QStringList {"Set Unseal Passwords", "Password 1", "Password 1", "Password 2", "Password 2"}));
+        QCOMPARE(
+            captions, (QStringList {"Set Unseal Passwords", "Password 1", "Password 1", "Password 2", "Password 2"}));
         QVERIFY(d.bPasswordMode);
         QCOMPARE(bRestricted, true);
 

@@ -27,8 +27,8 @@ namespace {
 QString storedRate()
 {
     QString value;
-    ProfileFile(iniFilePath()).readString(QStringLiteral("Logging"), QStringLiteral("Log Rate"),
-                                          QStringLiteral("<missing>"), value, 256);
+    ProfileFile(iniFilePath())
+        .readString(QStringLiteral("Logging"), QStringLiteral("Log Rate"), QStringLiteral("<missing>"), value, 256);
     return value;
 }
 
@@ -122,13 +122,20 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<int>("period");
-        QTest::newRow("2.5") << "2.5" << "2.5" << 2500;
-        QTest::newRow("blanks and a unit") << "  15 s" << "15" << 15000;
-        QTest::newRow("exponent") << "1e1" << "10" << 10000;
-        QTest::newRow("longest") << "65.535" << "65.535" << 65535;
-        QTest::newRow("no number") << "fast" << "0" << 0;
-        QTest::newRow("empty") << "" << "0" << 0;
-        QTest::newRow("minus zero") << "-0" << "0" << 0;
+        QTest::newRow("2.5") << "2.5"
+                             << "2.5" << 2500;
+        QTest::newRow("blanks and a unit") << "  15 s"
+                                           << "15" << 15000;
+        QTest::newRow("exponent") << "1e1"
+                                  << "10" << 10000;
+        QTest::newRow("longest") << "65.535"
+                                 << "65.535" << 65535;
+        QTest::newRow("no number") << "fast"
+                                   << "0" << 0;
+        QTest::newRow("empty") << ""
+                               << "0" << 0;
+        QTest::newRow("minus zero") << "-0"
+                                    << "0" << 0;
     }
     void okTakesTheLeadingNumber()
     {

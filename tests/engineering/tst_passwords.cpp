@@ -26,9 +26,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("scrambled");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("initial password") << "0" << "m";
-        QTest::newRow("master password") << "tqzw" << "),'*";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("initial password") << "0"
+                                          << "m";
+        QTest::newRow("master password") << "tqzw"
+                                         << "),'*";
         QTest::newRow("letters keep their case") << "Ab" << QStringLiteral("\x1C?");
         QTest::newRow("Latin-1") << QStringLiteral("\u00E9") << QStringLiteral("\u00B4");
         QTest::newRow("to control codes") << "PW]" << QString::fromLatin1("\r\n\0", 3);
@@ -47,19 +50,24 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<LoginOutcome>("outcome");
-        QTest::newRow("initial password") << "0" << "m" << LoginOutcome::Operator;
-        QTest::newRow("master password") << "tqzw" << "m" << LoginOutcome::Master;
-        QTest::newRow("master in capitals") << "TQZW" << "m" << LoginOutcome::Refused;
-        QTest::newRow("master and a blank") << "tqzw " << "m" << LoginOutcome::Refused;
-        QTest::newRow("empty") << "" << "m" << LoginOutcome::Refused;
+        QTest::newRow("initial password") << "0"
+                                          << "m" << LoginOutcome::Operator;
+        QTest::newRow("master password") << "tqzw"
+                                         << "m" << LoginOutcome::Master;
+        QTest::newRow("master in capitals") << "TQZW"
+                                            << "m" << LoginOutcome::Refused;
+        QTest::newRow("master and a blank") << "tqzw "
+                                            << "m" << LoginOutcome::Refused;
+        QTest::newRow("empty") << ""
+                               << "m" << LoginOutcome::Refused;
         const QString abc = ScramblePassword(QStringLiteral("Abc"));
         QTest::newRow("new password") << "Abc" << abc << LoginOutcome::Operator;
         QTest::newRow("new password, other case") << "abc" << abc << LoginOutcome::Refused;
         QTest::newRow("initial after a new one") << "0" << abc << LoginOutcome::Refused;
         QTest::newRow("master after a new one") << "tqzw" << abc << LoginOutcome::Master;
         // The stored password is looked at first.
-        QTest::newRow("master stored as operator") << "tqzw" << ScramblePassword(kMasterPassword)
-                                                   << LoginOutcome::Operator;
+        QTest::newRow("master stored as operator")
+            << "tqzw" << ScramblePassword(kMasterPassword) << LoginOutcome::Operator;
     }
     void login()
     {
@@ -74,14 +82,21 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("one character") << "a" << "a" << true;
-        QTest::newRow("both empty") << "" << "" << false;
-        QTest::newRow("mismatch") << "abc" << "abd" << false;
-        QTest::newRow("case differs") << "abc" << "Abc" << false;
+        QTest::newRow("one character") << "a"
+                                       << "a" << true;
+        QTest::newRow("both empty") << ""
+                                    << "" << false;
+        QTest::newRow("mismatch") << "abc"
+                                  << "abd" << false;
+        QTest::newRow("case differs") << "abc"
+                                      << "Abc" << false;
         QTest::newRow("59 characters") << QString(59, u'a') << QString(59, u'a') << true;
         QTest::newRow("60 characters") << QString(60, u'a') << QString(60, u'a') << false;
         QTest::newRow("outside Latin-1") << QStringLiteral("a\u20AC") << QStringLiteral("a\u20AC") << false;
-        QTest::newRow("scrambles to quotes around") << QStringLiteral("\x7F" "a\x7F") << QStringLiteral("\x7F" "a\x7F")
+        QTest::newRow("scrambles to quotes around") << QStringLiteral("\x7F"
+                                                                      "a\x7F")
+                                                    << QStringLiteral("\x7F"
+                                                                      "a\x7F")
                                                     << false;
     }
     void newPassword()
@@ -107,19 +122,24 @@ private slots:
                 continue;
             passwords << QString(QChar(c)) << QStringLiteral("a") + QChar(c) + QStringLiteral("a");
         }
-        passwords << QString(59, u'x') << QString(60, u'x') << QStringLiteral("\x7F" "a\x7F")
-                  << QStringLiteral("\x7F" "a") << QStringLiteral("\u20AC") << QStringLiteral("a\u0152");
+        passwords << QString(59, u'x') << QString(60, u'x')
+                  << QStringLiteral("\x7F"
+                                    "a\x7F")
+                  << QStringLiteral("\x7F"
+                                    "a")
+                  << QStringLiteral("\u20AC") << QStringLiteral("a\u0152");
         for (const QString& password : std::as_const(passwords)) {
             const QString scrambled = ScramblePassword(password);
             QVERIFY(WriteProfileString(QStringLiteral("Security"), QStringLiteral("PW"), scrambled, sIniFile));
-            const QString readBack = ReadIni(QStringLiteral("Security"), QStringLiteral("PW"),
-                                             QStringLiteral("m"), sIniFile);
+            const QString readBack
+                = ReadIni(QStringLiteral("Security"), QStringLiteral("PW"), QStringLiteral("m"), sIniFile);
             const bool keeps = readBack == scrambled && !scrambled.contains(QChar(u'\0'));
             const bool accepted = newPasswordAccepted(password, password);
-            QVERIFY2(accepted == keeps, qPrintable(QStringLiteral("password U+%1...: accepted %2, reads back %3")
-                                                       .arg(password.front().unicode(), 4, 16, QLatin1Char('0'))
-                                                       .arg(accepted)
-                                                       .arg(keeps)));
+            QVERIFY2(accepted == keeps,
+                qPrintable(QStringLiteral("password U+%1...: accepted %2, reads back %3")
+                               .arg(password.front().unicode(), 4, 16, QLatin1Char('0'))
+                               .arg(accepted)
+                               .arg(keeps)));
             if (!accepted && password.size() == 1 && password.front().unicode() <= 0xFF)
                 refusedAlone += password;
             if (!accepted && password.size() == 3 && password.front() == u'a' && password.back() == u'a')
@@ -135,8 +155,7 @@ private slots:
     {
         QFile::remove(iniFilePath());
         QCOMPARE(storedPassword(), QStringLiteral("m"));
-        QCOMPARE(ReadIni(QStringLiteral("Security"), QStringLiteral("PW"), QString(), sIniFile),
-                 QStringLiteral("m"));
+        QCOMPARE(ReadIni(QStringLiteral("Security"), QStringLiteral("PW"), QString(), sIniFile), QStringLiteral("m"));
         storePassword(QStringLiteral("Abc"));
         QCOMPARE(storedPassword(), ScramblePassword(QStringLiteral("Abc")));
     }

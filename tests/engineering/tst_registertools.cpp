@@ -3,9 +3,9 @@
 // the cell editor with their read-backs.
 #include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
+#include "app/EepromState.h"
 #include "app/Form2.h"
 #include "comm/CommState.h"
-#include "app/EepromState.h"
 #include "engineering/RegisterPanel.h"
 #include "engineering/SbsCellEditor.h"
 #include "platform/FlexGrid.h"
@@ -67,12 +67,26 @@ private slots:
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("message");
         const QString address = QStringLiteral("Please enter a valid hex address");
-        QTest::newRow("read -1") << "read" << "-1" << "" << address;
-        QTest::newRow("read G1") << "read" << "G1" << "" << address;
-        QTest::newRow("pair FF has no partner") << "pair" << "FF" << "" << address;
-        QTest::newRow("write bad address") << "write" << "-1" << "12" << address;
-        QTest::newRow("write empty data") << "write" << "08" << "" << "Please enter a valid hex data word";
-        QTest::newRow("write bad data") << "write" << "08" << "12G3" << "Please enter a valid hex data word";
+        QTest::newRow("read -1") << "read"
+                                 << "-1"
+                                 << "" << address;
+        QTest::newRow("read G1") << "read"
+                                 << "G1"
+                                 << "" << address;
+        QTest::newRow("pair FF has no partner") << "pair"
+                                                << "FF"
+                                                << "" << address;
+        QTest::newRow("write bad address") << "write"
+                                           << "-1"
+                                           << "12" << address;
+        QTest::newRow("write empty data") << "write"
+                                          << "08"
+                                          << ""
+                                          << "Please enter a valid hex data word";
+        QTest::newRow("write bad data") << "write"
+                                        << "08"
+                                        << "12G3"
+                                        << "Please enter a valid hex data word";
     }
     void refusedEntries()
     {
@@ -174,10 +188,14 @@ private slots:
         QTest::addColumn<float>("rs");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("message");
-        QTest::newRow("raw too big") << false << 20.0f << "65536" << "Please enter a valid integer";
-        QTest::newRow("raw letters") << false << 20.0f << "12x" << "Please enter a valid integer";
-        QTest::newRow("engineering too big") << true << 20.0f << "10000" << "Please enter a valid integer";
-        QTest::newRow("engineering without Rs") << true << 0.0f << "100" << "Invalid Sense Resistor Value";
+        QTest::newRow("raw too big") << false << 20.0f << "65536"
+                                     << "Please enter a valid integer";
+        QTest::newRow("raw letters") << false << 20.0f << "12x"
+                                     << "Please enter a valid integer";
+        QTest::newRow("engineering too big") << true << 20.0f << "10000"
+                                             << "Please enter a valid integer";
+        QTest::newRow("engineering without Rs") << true << 0.0f << "100"
+                                                << "Invalid Sense Resistor Value";
     }
     void cellEditorRowTwoRefusals()
     {

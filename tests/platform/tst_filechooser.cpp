@@ -90,13 +90,13 @@ class TestFileChooser : public QObject {
     platform::FileDialogRequest summaryRequest() const
     {
         return {platform::FileDialogForm::Open, kSummaryFilter, QStringLiteral("*.SUMMARY"),
-                QStringLiteral("*.SUMMARY"), QStringLiteral("Name Datalog File"), 0x804};
+            QStringLiteral("*.SUMMARY"), QStringLiteral("Name Datalog File"), 0x804};
     }
 
     static platform::FileDialogRequest constantsRequest(platform::FileDialogForm form)
     {
         return {form, kConstantsFilter, QStringLiteral("*.GG"), QStringLiteral("*.GG"),
-                QStringLiteral("Open Constants"), 0x804};
+            QStringLiteral("Open Constants"), 0x804};
     }
 
 private slots:
@@ -127,8 +127,7 @@ private slots:
                                  << QStringList {"Datalog Files (*.SUMMARY) (*.SUMMARY)", "All Files (*.*) (*)"};
         QTest::newRow("constants") << kConstantsFilter
                                    << QStringList {"Gas Gauge EEPROM Constants (*.gg) (*.gg)", "All Files (*.*) (*)"};
-        QTest::newRow("no patterns in the description") << "Logs|*.log;*.txt"
-                                                        << QStringList {"Logs (*.log *.txt)"};
+        QTest::newRow("no patterns in the description") << "Logs|*.log;*.txt" << QStringList {"Logs (*.log *.txt)"};
         QTest::newRow("empty") << "" << QStringList {};
     }
     void qtNameFilters()
@@ -150,8 +149,12 @@ private slots:
         QTest::newRow("first filter as written") << "/tmp/x"
                                                  << "Gas Gauge EEPROM Constants (*.gg)|*.gg|All Files (*.*)|*.*"
                                                  << "/tmp/x.gg";
-        QTest::newRow("first pattern any file") << "/tmp/x" << "All Files (*.*)|*.*" << "/tmp/x";
-        QTest::newRow("first pattern without a dot") << "/tmp/x" << "All Files|*" << "/tmp/x";
+        QTest::newRow("first pattern any file") << "/tmp/x"
+                                                << "All Files (*.*)|*.*"
+                                                << "/tmp/x";
+        QTest::newRow("first pattern without a dot") << "/tmp/x"
+                                                     << "All Files|*"
+                                                     << "/tmp/x";
         QTest::newRow("capitals under a lower-case filter") << "/tmp/const.GG" << kConstantsFilter << "/tmp/const.GG";
     }
     void withDefaultExtension()
@@ -185,7 +188,8 @@ private slots:
         QCOMPARE(summaries, (QStringList {"B.SUMMARY", "a.summary", "c.Summary"}));
         QCOMPARE(everything, (QStringList {"B.SUMMARY", "a.summary", "c.Summary", "d.txt", "e"}));
         QVERIFY(chosen.has_value());
-        QCOMPARE(QFileInfo(*chosen).absoluteFilePath(), QDir(dir.path()).absoluteFilePath(QStringLiteral("shift1.SUMMARY")));
+        QCOMPARE(
+            QFileInfo(*chosen).absoluteFilePath(), QDir(dir.path()).absoluteFilePath(QStringLiteral("shift1.SUMMARY")));
     }
 
     // The folder must exist: the chooser says so and opens again.
@@ -257,8 +261,8 @@ private slots:
                 typeName(again, QStringLiteral("new"));
             });
         });
-        const std::optional<QString> chosen =
-            platform::dialogs().chooseFile(constantsRequest(platform::FileDialogForm::SaveAs));
+        const std::optional<QString> chosen
+            = platform::dialogs().chooseFile(constantsRequest(platform::FileDialogForm::SaveAs));
         QCOMPARE(shown, QStringList {"notes.txt"});
         // Still the first filter's extension, not the typed pattern's.
         QCOMPARE(chosen, std::optional<QString>(QDir(constantsDir).filePath(QStringLiteral("new.gg"))));
@@ -271,7 +275,7 @@ private slots:
             typeName(d, QStringLiteral("B.GG"));
         });
         QCOMPARE(platform::dialogs().chooseFile(constantsRequest(platform::FileDialogForm::SaveAs)),
-                 std::optional<QString>(QDir(constantsDir).filePath(QStringLiteral("B.GG"))));
+            std::optional<QString>(QDir(constantsDir).filePath(QStringLiteral("B.GG"))));
     }
 
     void overwriteQuestion_data()
@@ -296,7 +300,7 @@ private slots:
         scripted.fileAnswers.enqueue(chosen);
         scripted.answers.enqueue(platform::MsgAnswer::Yes);
         QCOMPARE(platform::chooseFileToWrite(constantsRequest(platform::FileDialogForm::SaveAs), asked),
-                 std::optional<QString>(chosen));
+            std::optional<QString>(chosen));
         QCOMPARE(scripted.texts(), question ? QStringList {"File Exists, Overwrite?"} : QStringList {});
     }
 };

@@ -211,9 +211,9 @@ private slots:
         QCOMPARE(grid.CellHeight(), kHeight[r]);
 
         // An editor placed at Left + CellLeft, Top + CellTop covers the cell.
-        const QRect editor(QPoint(twipsToPixels(leftTwips(&grid) + grid.CellLeft()),
-                                  twipsToPixels(topTwips(&grid) + grid.CellTop())),
-                           QSize(twipsToPixels(grid.CellWidth()), twipsToPixels(grid.CellHeight())));
+        const QRect editor(
+            QPoint(twipsToPixels(leftTwips(&grid) + grid.CellLeft()), twipsToPixels(topTwips(&grid) + grid.CellTop())),
+            QSize(twipsToPixels(grid.CellWidth()), twipsToPixels(grid.CellHeight())));
         QCOMPARE(grid.cellRectInParent(r, c), editor);
         const QPoint inGrid = grid.viewport()->mapFrom(&w.parent, editor.center());
         QCOMPARE(grid.rowAt(inGrid.y()), r);
@@ -251,9 +251,9 @@ private slots:
         QTest::addColumn<int>("vbShift");
         const Qt::KeyboardModifiers none;
         QTest::newRow("result cell") << 2 << 1 << Qt::LeftButton << none << true << 1 << 0;
-        QTest::newRow("with Shift and Ctrl") << 3 << 1 << Qt::LeftButton
-                                             << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)
-                                             << true << 1 << 3;
+        QTest::newRow("with Shift and Ctrl")
+            << 3 << 1 << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier) << true << 1
+            << 3;
         QTest::newRow("header row") << 0 << 1 << Qt::LeftButton << none << false << 1 << 0;
         QTest::newRow("header column") << 3 << 0 << Qt::LeftButton << none << false << 1 << 0;
         QTest::newRow("right button") << 2 << 1 << Qt::RightButton << none << false << 2 << 0;
@@ -310,8 +310,8 @@ private slots:
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<bool>("releaseOutside");
         QTest::addColumn<QStringList>("events");
-        const QStringList all{"down", "up", "click"};
-        const QStringList noClick{"down", "up"};
+        const QStringList all {"down", "up", "click"};
+        const QStringList noClick {"down", "up"};
         QTest::newRow("left on a cell") << 2 << Qt::LeftButton << false << all;
         QTest::newRow("left on the header") << 0 << Qt::LeftButton << false << all;
         QTest::newRow("right button") << 2 << Qt::RightButton << false << noClick;
@@ -356,12 +356,12 @@ private slots:
         connect(&grid, &FlexGrid::Click, this, [&] { seen << "click"; });
 
         grid.setFocus();
-        QCOMPARE(seen, QStringList{"focus"});
+        QCOMPARE(seen, QStringList {"focus"});
         QVERIFY(w.other->hasFocus());
 
         seen.clear();
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, pointOf(grid, 2, 1));
-        QCOMPARE(seen, (QStringList{"focus", "down", "click"}));
+        QCOMPARE(seen, (QStringList {"focus", "down", "click"}));
         QVERIFY(w.other->hasFocus());
         QCOMPARE(grid.Row(), 2);
     }

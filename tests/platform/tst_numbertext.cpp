@@ -91,15 +91,24 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("write delay") << "0.07" << 0.07 << "" << "0.07";
-        QTest::newRow("sense resistor") << "20.5" << 20.5 << "##0.00" << "20.50";
-        QTest::newRow("one decimal") << "20.46" << 20.46 << "##0.0" << "20.5";
-        QTest::newRow("half away from zero") << "20.125" << 20.125 << "##0.00" << "20.13";
-        QTest::newRow("whole") << "20" << 20.0 << "##0.00" << "20.00";
-        QTest::newRow("exponent") << "1.5e3" << 1500.0 << "##0" << "1500";
-        QTest::newRow("comma is not a point") << "1,5" << 1.0 << "##0.00" << "1.00";
-        QTest::newRow("fifteen digits") << "655.737704918033" << 655.737704918033 << "" << "655.737704918033";
-        QTest::newRow("large") << "1e20" << 1e20 << "" << "1E+20";
+        QTest::newRow("write delay") << "0.07" << 0.07 << ""
+                                     << "0.07";
+        QTest::newRow("sense resistor") << "20.5" << 20.5 << "##0.00"
+                                        << "20.50";
+        QTest::newRow("one decimal") << "20.46" << 20.46 << "##0.0"
+                                     << "20.5";
+        QTest::newRow("half away from zero") << "20.125" << 20.125 << "##0.00"
+                                             << "20.13";
+        QTest::newRow("whole") << "20" << 20.0 << "##0.00"
+                               << "20.00";
+        QTest::newRow("exponent") << "1.5e3" << 1500.0 << "##0"
+                                  << "1500";
+        QTest::newRow("comma is not a point") << "1,5" << 1.0 << "##0.00"
+                                              << "1.00";
+        QTest::newRow("fifteen digits") << "655.737704918033" << 655.737704918033 << ""
+                                        << "655.737704918033";
+        QTest::newRow("large") << "1e20" << 1e20 << ""
+                               << "1E+20";
     }
     void underACommaLocale()
     {
@@ -168,19 +177,32 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("half away from zero") << 20.125 << "##0.00" << "20.13";
-        QTest::newRow("decimal half of a binary fraction") << 1.005 << "##0.00" << "1.01";
-        QTest::newRow("two decimals kept") << 100.04 << "##0.00" << "100.04";
-        QTest::newRow("padding zeros") << 5.0 << "##0.00" << "5.00";
-        QTest::newRow("below one") << 0.5 << "##0.0" << "0.5";
-        QTest::newRow("small") << 0.04 << "##0.0" << "0.0";
-        QTest::newRow("whole half up") << 2.5 << "##0" << "3";
-        QTest::newRow("negative half") << -2.5 << "##0" << "-3";
-        QTest::newRow("carry") << 9.995 << "##0.00" << "10.00";
-        QTest::newRow("no group separator") << 12345.678 << "##0.0" << "12345.7";
-        QTest::newRow("zero") << 0.0 << "##0.00" << "0.00";
-        QTest::newRow("tiny negative") << -0.001 << "##0.00" << "0.00";
-        QTest::newRow("big") << 1.5e16 << "##0" << "15000000000000000";
+        QTest::newRow("half away from zero") << 20.125 << "##0.00"
+                                             << "20.13";
+        QTest::newRow("decimal half of a binary fraction") << 1.005 << "##0.00"
+                                                           << "1.01";
+        QTest::newRow("two decimals kept") << 100.04 << "##0.00"
+                                           << "100.04";
+        QTest::newRow("padding zeros") << 5.0 << "##0.00"
+                                       << "5.00";
+        QTest::newRow("below one") << 0.5 << "##0.0"
+                                   << "0.5";
+        QTest::newRow("small") << 0.04 << "##0.0"
+                               << "0.0";
+        QTest::newRow("whole half up") << 2.5 << "##0"
+                                       << "3";
+        QTest::newRow("negative half") << -2.5 << "##0"
+                                       << "-3";
+        QTest::newRow("carry") << 9.995 << "##0.00"
+                               << "10.00";
+        QTest::newRow("no group separator") << 12345.678 << "##0.0"
+                                            << "12345.7";
+        QTest::newRow("zero") << 0.0 << "##0.00"
+                              << "0.00";
+        QTest::newRow("tiny negative") << -0.001 << "##0.00"
+                                       << "0.00";
+        QTest::newRow("big") << 1.5e16 << "##0"
+                             << "15000000000000000";
     }
     void formatNumber()
     {

@@ -14,17 +14,17 @@ Q_DECLARE_METATYPE(sim::Fault)
 
 namespace {
 
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
+QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 
 // A board whose gauge runs on a clock that only moves when told to.
 struct Bench {
     BoardSim board;
-    std::chrono::steady_clock::time_point now{};
+    std::chrono::steady_clock::time_point now {};
 
-    Bench() { board.gauge().setClock([this] { return now; }); }
+    Bench()
+    {
+        board.gauge().setClock([this] { return now; });
+    }
     Bench(const Bench&) = delete;
 
     QByteArray send(const char* frames) { return board.receive(hex(frames)); }
@@ -75,7 +75,7 @@ QString partOf(int versionHigh)
     }
 }
 
-}  // namespace
+} // namespace
 
 class TestBoardSim : public QObject {
     Q_OBJECT
@@ -215,7 +215,7 @@ void TestBoardSim::unpoweredGauge()
     QCOMPARE(b.send("AA44010000").toHex(' '), hex("AA00000000").toHex(' '));
     QVERIFY(b.board.packMinus());
     b.send("AA43010000");
-    QCOMPARE(b.read(reg::AtRateLow), 0x00);  // the write to the dead gauge was lost
+    QCOMPARE(b.read(reg::AtRateLow), 0x00); // the write to the dead gauge was lost
 }
 
 void TestBoardSim::boardError_data()
@@ -257,15 +257,16 @@ void TestBoardSim::framing_data()
     const QByteArray vReply = hex("AA00000100");
     const QByteArray h = hex("AA502F0000");
     const QByteArray hReply = hex("AA0000B300");
-    QTest::newRow("whole frame") << QList<QByteArray>{v} << vReply << QList<QByteArray>{v};
-    QTest::newRow("split 2 + 3") << QList<QByteArray>{hex("AA50"), hex("2E0000")} << vReply << QList<QByteArray>{v};
-    QTest::newRow("byte by byte")
-        << QList<QByteArray>{hex("AA"), hex("50"), hex("2E"), hex("00"), hex("00")} << vReply << QList<QByteArray>{v};
-    QTest::newRow("junk before sync") << QList<QByteArray>{hex("0102FF") + v} << vReply << QList<QByteArray>{v};
+    QTest::newRow("whole frame") << QList<QByteArray> {v} << vReply << QList<QByteArray> {v};
+    QTest::newRow("split 2 + 3") << QList<QByteArray> {hex("AA50"), hex("2E0000")} << vReply << QList<QByteArray> {v};
+    QTest::newRow("byte by byte") << QList<QByteArray> {hex("AA"), hex("50"), hex("2E"), hex("00"), hex("00")} << vReply
+                                  << QList<QByteArray> {v};
+    QTest::newRow("junk before sync") << QList<QByteArray> {hex("0102FF") + v} << vReply << QList<QByteArray> {v};
     QTest::newRow("two frames, junk between, split")
-        << QList<QByteArray>{v + hex("00FF") + h.left(3), h.mid(3)} << vReply + hReply << QList<QByteArray>{v, h};
-    QTest::newRow("junk alone") << QList<QByteArray>{hex("0102")} << QByteArray() << QList<QByteArray>{};
-    QTest::newRow("unfinished frame waits") << QList<QByteArray>{hex("AA502E")} << QByteArray() << QList<QByteArray>{};
+        << QList<QByteArray> {v + hex("00FF") + h.left(3), h.mid(3)} << vReply + hReply << QList<QByteArray> {v, h};
+    QTest::newRow("junk alone") << QList<QByteArray> {hex("0102")} << QByteArray() << QList<QByteArray> {};
+    QTest::newRow("unfinished frame waits")
+        << QList<QByteArray> {hex("AA502E")} << QByteArray() << QList<QByteArray> {};
 }
 
 void TestBoardSim::framing()
@@ -314,14 +315,14 @@ void TestBoardSim::eepromCommit()
     QCOMPARE(b.read(0x76), afterWrite);
     b.powerCycle();
     QCOMPARE(b.read(0x76), afterPowerCycle);
-    QCOMPARE(b.read(0x77), 0x77);  // the other bytes stay as they were
+    QCOMPARE(b.read(0x77), 0x77); // the other bytes stay as they were
 }
 
 void TestBoardSim::powerCycleSetsPorKeepsNac()
 {
     Bench b;
     b.writeWord(reg::AtRateLow, 0x5AA5);
-    b.write(reg::Mode, mode::WrtNac);  // also clears POR
+    b.write(reg::Mode, mode::WrtNac); // also clears POR
     b.write(reg::Control, kExecute);
     b.write(reg::EepromGate, kGateOpen);
     b.advance(2s);
@@ -425,7 +426,7 @@ void TestBoardSim::countWord()
     b.send("AA44000000");
     QCOMPARE(end - start, difference);
     b.advance(30s);
-    QCOMPARE(b.readWord(reg::CountLow), end);  // the count rests with the load off
+    QCOMPARE(b.readWord(reg::CountLow), end); // the count rests with the load off
 }
 
 void TestBoardSim::readyCount_data()
@@ -494,11 +495,11 @@ void TestBoardSim::faults()
     QFETCH(bool, packPlusAfter);
     Bench b;
     b.board.setFault(fault);
-    std::chrono::milliseconds delay{-1};
+    std::chrono::milliseconds delay {-1};
     QCOMPARE(b.board.receive(frame, &delay).toHex(' '), reply.toHex(' '));
     QCOMPARE(delay.count(), delayMs);
     QCOMPARE(b.board.packPlus(), packPlusAfter);
-    QCOMPARE(b.board.frameLog(), QList<QByteArray>{frame});
+    QCOMPARE(b.board.frameLog(), QList<QByteArray> {frame});
 }
 
 void TestBoardSim::faultForNextFramesOnly()

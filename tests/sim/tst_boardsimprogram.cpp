@@ -19,7 +19,7 @@ QByteArray transfer(const QString& device, const QByteArray& frame, qsizetype co
     const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return "open failed";
-    termios tio{};
+    termios tio {};
     ::tcgetattr(fd, &tio);
     ::cfmakeraw(&tio);
     ::tcsetattr(fd, TCSANOW, &tio);
@@ -27,7 +27,7 @@ QByteArray transfer(const QString& device, const QByteArray& frame, qsizetype co
     if (::write(fd, frame.constData(), frame.size()) == frame.size()) {
         QDeadlineTimer deadline(5000);
         while (got.size() < count && !deadline.hasExpired()) {
-            pollfd p{fd, POLLIN, 0};
+            pollfd p {fd, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(deadline.remainingTime())) <= 0)
                 break;
             char buffer[64];
@@ -41,7 +41,7 @@ QByteArray transfer(const QString& device, const QByteArray& frame, qsizetype co
     return got;
 }
 
-}  // namespace
+} // namespace
 
 class TestBoardSimProgram : public QObject {
     Q_OBJECT
@@ -57,18 +57,19 @@ void TestBoardSimProgram::answersOnPrintedDevice_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<QByteArray>("reply");
-    QTest::newRow("default kr44700") << QStringList{} << QByteArray::fromHex("AA502F0000") << QByteArray::fromHex("AA0000B300");
-    QTest::newRow("kr44701") << QStringList{"--variant", "kr44701"} << QByteArray::fromHex("AA502F0000")
+    QTest::newRow("default kr44700") << QStringList {} << QByteArray::fromHex("AA502F0000")
+                                     << QByteArray::fromHex("AA0000B300");
+    QTest::newRow("kr44701") << QStringList {"--variant", "kr44701"} << QByteArray::fromHex("AA502F0000")
                              << QByteArray::fromHex("AA0000A000");
-    QTest::newRow("unknown") << QStringList{"--variant", "unknown"} << QByteArray::fromHex("AA502F0000")
+    QTest::newRow("unknown") << QStringList {"--variant", "unknown"} << QByteArray::fromHex("AA502F0000")
                              << QByteArray::fromHex("AA0000C000");
-    QTest::newRow("voltage") << QStringList{"--voltage", "3901"} << QByteArray::fromHex("AA50080000")
+    QTest::newRow("voltage") << QStringList {"--voltage", "3901"} << QByteArray::fromHex("AA50080000")
                              << QByteArray::fromHex("AA00003D00");
-    QTest::newRow("board error 2") << QStringList{"--fault", "boarderror:2"} << QByteArray::fromHex("AA43010000")
+    QTest::newRow("board error 2") << QStringList {"--fault", "boarderror:2"} << QByteArray::fromHex("AA43010000")
                                    << QByteArray::fromHex("AA80040200");
-    QTest::newRow("short reply") << QStringList{"--fault", "short:3"} << QByteArray::fromHex("AA502E0000")
+    QTest::newRow("short reply") << QStringList {"--fault", "short:3"} << QByteArray::fromHex("AA502E0000")
                                  << QByteArray::fromHex("AA0000");
-    QTest::newRow("lost sync") << QStringList{"--fault", "lostsync"} << QByteArray::fromHex("AA502E0000")
+    QTest::newRow("lost sync") << QStringList {"--fault", "lostsync"} << QByteArray::fromHex("AA502E0000")
                                << QByteArray::fromHex("5500000100");
 }
 
@@ -82,7 +83,7 @@ void TestBoardSimProgram::answersOnPrintedDevice()
     const QString link = dir.filePath(QStringLiteral("COM1"));
 
     QProcess sim;
-    sim.start(QStringLiteral(KR_BOARDSIM_PROGRAM), QStringList{"--link", link} + options);
+    sim.start(QStringLiteral(KR_BOARDSIM_PROGRAM), QStringList {"--link", link} + options);
     QVERIFY(sim.waitForStarted());
     QVERIFY(sim.waitForReadyRead(10000));
     const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
@@ -101,12 +102,12 @@ void TestBoardSimProgram::answersOnPrintedDevice()
 void TestBoardSimProgram::badOptionsRefused_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("variant") << QStringList{"--variant", "kr44702"};
-    QTest::newRow("voltage") << QStringList{"--voltage", "lots"};
-    QTest::newRow("fault") << QStringList{"--fault", "smoke"};
-    QTest::newRow("board error code") << QStringList{"--fault", "boarderror:6"};
-    QTest::newRow("missing value") << QStringList{"--link"};
-    QTest::newRow("unknown option") << QStringList{"--colour", "red"};
+    QTest::newRow("variant") << QStringList {"--variant", "kr44702"};
+    QTest::newRow("voltage") << QStringList {"--voltage", "lots"};
+    QTest::newRow("fault") << QStringList {"--fault", "smoke"};
+    QTest::newRow("board error code") << QStringList {"--fault", "boarderror:6"};
+    QTest::newRow("missing value") << QStringList {"--link"};
+    QTest::newRow("unknown option") << QStringList {"--colour", "red"};
 }
 
 void TestBoardSimProgram::badOptionsRefused()

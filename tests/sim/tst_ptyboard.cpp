@@ -19,10 +19,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
+QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 
 // A raw 19200 8N1 line opened with plain POSIX calls.
 class RawLine {
@@ -32,7 +29,7 @@ public:
         fd_ = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (fd_ < 0)
             return;
-        termios tio{};
+        termios tio {};
         ::tcgetattr(fd_, &tio);
         ::cfmakeraw(&tio);
         ::cfsetispeed(&tio, B19200);
@@ -55,10 +52,11 @@ public:
         QByteArray got;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (got.size() < count) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 break;
-            pollfd p{fd_, POLLIN, 0};
+            pollfd p {fd_, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
                 break;
             char buffer[64];
@@ -74,7 +72,7 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace
+} // namespace
 
 class TestPtyBoard : public QObject {
     Q_OBJECT
@@ -130,7 +128,7 @@ void TestPtyBoard::frameSplitAcrossWrites()
     PtyBoard board;
     QVERIFY(board.start());
     RawLine line(board.devicePath());
-    QVERIFY(line.send(hex("55AA50")));  // a stray byte, then half a frame
+    QVERIFY(line.send(hex("55AA50"))); // a stray byte, then half a frame
     std::this_thread::sleep_for(20ms);
     QVERIFY(line.send(hex("080000")));
     QCOMPARE(line.receive(kFrameSize).toHex(' '), hex("AA00007400").toHex(' '));
@@ -154,7 +152,7 @@ void TestPtyBoard::symlinkFollowsDevice()
     QVERIFY(dir.isValid());
     const QString link = dir.filePath(QStringLiteral("COM1"));
     PtyBoard board;
-    QVERIFY(!board.makeSymlink(link));  // nothing to point at yet
+    QVERIFY(!board.makeSymlink(link)); // nothing to point at yet
     QVERIFY(board.start());
     QString error;
     QVERIFY2(board.makeSymlink(link, &error), qPrintable(error));
@@ -182,7 +180,7 @@ void TestPtyBoard::stopAndRestartKeepState()
 {
     PtyBoard board;
     QVERIFY(board.start());
-    board.setCellVoltage(3850);  // 0x0F0A
+    board.setCellVoltage(3850); // 0x0F0A
     board.stop();
     QVERIFY(!board.running());
     QVERIFY(board.devicePath().isEmpty());
@@ -204,7 +202,7 @@ void TestPtyBoard::lateReplyHeldBack()
     board.setFault(late);
     RawLine line(board.devicePath());
     QVERIFY(line.send(hex("AA502E0000")));
-    QVERIFY(line.receive(1, 100).isEmpty());  // the delay is a lower bound: nothing can come early
+    QVERIFY(line.receive(1, 100).isEmpty()); // the delay is a lower bound: nothing can come early
     QCOMPARE(line.receive(kFrameSize).toHex(' '), hex("AA00000100").toHex(' '));
 
     board.clearFault();
@@ -217,7 +215,7 @@ void TestPtyBoard::frameLogAndLines()
     PtyBoard board;
     QVERIFY(board.start());
     RawLine line(board.devicePath());
-    const QList<QByteArray> frames{hex("AA10010000"), hex("AA43010000"), hex("AA44010000")};
+    const QList<QByteArray> frames {hex("AA10010000"), hex("AA43010000"), hex("AA44010000")};
     QVERIFY(line.send(frames.join()));
     QCOMPARE(line.receive(3 * kFrameSize).toHex(' '), hex("AA00000000").repeated(3).toHex(' '));
     QCOMPARE(board.frameLog(), frames);
