@@ -9,17 +9,20 @@
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnding.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 namespace p = protocol;
 
 constexpr qsizetype kReplyLength = p::FRAME_LENGTH;
-// A reply later than this (seconds after its frame) counts as lost: the extra wait for a slow
-// board's reply stays bounded, and a pause this long clears what the board still owed.
+// A reply later than this (seconds after its frame) counts as lost: the waits for a slow
+// board's reply stay bounded.
 constexpr double kLongestLateness = 1.0;
-// Unanswered frames remembered at most (a board that stays silent for long).
-constexpr size_t kMostOwedFrames = 64;
 
 // Marks a transfer as on its way for as long as it lives.
 class TransferGuard {
@@ -66,12 +69,10 @@ void frmRS232::resetForTesting()
     m_deferred.clear();
     m_runningDeferred = false;
     m_receivedCount = 0;
-    m_lateCount = 0;
     m_received.clear();
-    m_owedSentAt.clear();
-    m_owedTaken = 0;
+    m_owed = 0;
     m_lateness = 0;
-    m_lastWaitEnd = 0;
+    m_boardSilent = false;
 }
 
 void frmRS232::SendRS232Block(int16_t iNumSendBytes, int16_t iNumReceiveBytes)
@@ -98,16 +99,8 @@ void frmRS232::discardLeftovers()
 {
     // What waits at the port now came after its own frame's wait: a late reply, a short
     // reply's tail or a stray byte. None of it answers this frame.
-    dropLate(m_link->readAll());
-    // After a pause longer than a write delay, or than the board was late just now, what it
-    // still owed is not coming any more: a board that missed a frame costs no retry.
-    const double owedFor = std::min(kLongestLateness, std::max<double>(sngWriteDelay, m_lateness));
-    if (!m_owedSentAt.empty() && platform::monotonicSeconds() - m_lastWaitEnd > owedFor) {
-        m_owedSentAt.clear();
-        m_owedTaken = 0;
-    }
+    m_link->readAll();
     m_receivedCount = 0;
-    m_lateCount = 0;
     m_received.clear();
     if (vResponse)
         vResponse->fill('\0');
@@ -115,20 +108,21 @@ void frmRS232::discardLeftovers()
 
 QByteArray frmRS232::dropLate(QByteArray bytes)
 {
-    // The board answers frames in order: the first bytes after frames it left unanswered
-    // are their late replies, oldest first.
-    while (!bytes.isEmpty() && !m_owedSentAt.empty()) {
-        if (m_owedTaken == 0)
-            m_lateness = platform::monotonicSeconds() - m_owedSentAt.front();
-        const qsizetype late = std::min(kReplyLength - m_owedTaken, bytes.size());
-        bytes.remove(0, late);
-        m_lateCount += late;
-        m_owedTaken += late;
-        if (m_owedTaken == kReplyLength) {
-            m_owedSentAt.pop_front();
-            m_owedTaken = 0;
-        }
+    if (m_owed == 0 || bytes.isEmpty())
+        return bytes;
+    const double now = platform::monotonicSeconds();
+    if (now > m_owedUntil) {
+        m_owed = 0; // that reply is not coming any more
+        return bytes;
     }
+    // The board answers frames in order: the first bytes after a frame it left unanswered
+    // are that frame's late reply. How late it came tells how long the next frames wait.
+    if (m_owed == kReplyLength)
+        m_lateness = now - m_owedSentAt;
+    m_boardSilent = false;
+    const qsizetype late = std::min(m_owed, bytes.size());
+    m_owed -= late;
+    bytes.remove(0, late);
     return bytes;
 }
 
@@ -154,7 +148,7 @@ void frmRS232::takeBytes(const QByteArray& bytes)
 
 void frmRS232::collectTail()
 {
-    const QByteArray tail = dropLate(m_link->readAll());
+    const QByteArray tail = m_link->readAll();
     if (tail.isEmpty())
         return;
     if (m_receivedCount > 0 || tail.size() >= iRThreshold)
@@ -163,50 +157,73 @@ void frmRS232::collectTail()
         m_receivedCount += tail.size(); // a short reply: received, but never judged
 }
 
+void frmRS232::settleOwedReply()
+{
+    // Once this frame is out, a late reply could not be told from its own any more: the
+    // board may just as well have lost the earlier reply and answered this frame at once.
+    // So the earlier frame gets its remaining time now, and nothing goes out meanwhile.
+    // The wait is bounded twice: by the owed time on the monotonic clock, and by as much
+    // real time as was left of it at the start.
+    if (m_owed == 0)
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    const double window = m_owedUntil - platform::monotonicSeconds();
+    while (m_owed > 0 && bCommPortOK && !platform::programEnding()) {
+        dropLate(m_link->readAll());
+        const double remaining = std::min(m_owedUntil - platform::monotonicSeconds(), window - waited.elapsed() / 1000.0);
+        if (m_owed == 0 || remaining <= 0)
+            break;
+        QEventLoop loop;
+        QTimer::singleShot(std::max(1, static_cast<int>(std::ceil(remaining * 1000.0))), Qt::PreciseTimer, &loop,
+                           &QEventLoop::quit);
+        // The receive event drops what it can; anything it leaves at the port is taken above.
+        connect(m_link.get(), &SerialLink::readyRead, &loop, &QEventLoop::quit);
+        connect(&platform::EndingNotifier::instance(), &platform::EndingNotifier::ending, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // Nothing of that reply came in its time: the board lost it, or has gone quiet.
+    if (m_owed == kReplyLength)
+        m_boardSilent = true;
+    // What came meanwhile is discarded before the frame goes out. A reply later than its time
+    // counts as lost: from here on, what arrives is the new frame's own.
+    m_owed = 0;
+}
+
 void frmRS232::sendAndWait(uint8_t command)
 {
+    settleOwedReply();
     yFrameCommand = command;
     SendRS232Block(p::FRAME_LENGTH, p::FRAME_LENGTH);
     DoEvents();
     Delay(sngWriteDelay);
     collectTail();
     if (m_receivedCount > 0) {
-        // This frame's own reply came: nothing earlier is still coming.
-        m_owedSentAt.clear();
-        m_owedTaken = 0;
-        if (m_lateCount == 0)
-            m_lateness = 0; // and it came in time
+        m_lateness = 0; // its reply came in time
+        m_boardSilent = false;
         return;
     }
     // The clock is read only when the reply is missing, so a transfer that goes well costs
     // no look at it.
-    m_lastWaitEnd = platform::monotonicSeconds();
-    const double sentAt = m_lastWaitEnd - sngWriteDelay;
-    if (m_lateCount > 0) {
-        // The wait brought only earlier frames' late replies: this frame's own may be just as
-        // late. Waiting as long as the board was late just now, and a write delay more, tells
-        // a slow board (its reply comes) from one that has caught up (nothing more comes:
-        // what was dropped was probably this frame's own reply).
-        const qsizetype lateBefore = m_lateCount;
-        const double lateness = std::min(m_lateness, kLongestLateness);
-        Delay(static_cast<float>(std::max(0.0, sentAt + lateness - platform::monotonicSeconds()))
+    const double sentAt = platform::monotonicSeconds() - sngWriteDelay;
+    if (m_lateness > 0) {
+        // The board was late just now: its reply to this frame may be just as late. Every byte
+        // that comes is this frame's own (what the board owed went before it).
+        Delay(static_cast<float>(std::max(0.0, sentAt + std::min(m_lateness, kLongestLateness) - platform::monotonicSeconds()))
               + sngWriteDelay);
         collectTail();
-        m_lastWaitEnd = platform::monotonicSeconds();
-        if (m_receivedCount == 0 && m_lateCount > lateBefore) {
-            m_owedSentAt.push_back(sentAt); // still catching up: this frame's reply is on its way
+        if (m_receivedCount > 0)
             return;
-        }
-        // Its own reply came, or nothing more did: nothing earlier is still coming.
-        m_owedSentAt.clear();
-        m_owedTaken = 0;
-        return;
     }
-    // A frame that got nothing at all in its wait may still be answered; that reply is not the
-    // next frame's. (A frame that never left, with the port closed, owes nothing real: no
-    // bytes come, and a pause clears the debt.)
-    if (m_owedSentAt.size() < kMostOwedFrames)
-        m_owedSentAt.push_back(sentAt);
+    // A frame that got nothing at all in its wait may still be answered; the next frame goes
+    // out only after that reply or its time. A board that answered lately may be slow and
+    // gets the longest lateness; one that let the last reply's time run out gets one further
+    // write delay. (A frame that never left, with the port closed, owes nothing.)
+    if (!bCommPortOK)
+        return;
+    m_owed = kReplyLength;
+    m_owedSentAt = sentAt;
+    m_owedUntil = sentAt + std::max(2.0 * sngWriteDelay, m_boardSilent ? 0.0 : kLongestLateness);
 }
 
 int frmRS232::element(int k) const
@@ -333,8 +350,7 @@ int32_t frmRS232::ValidateCommPort(int16_t iPort)
     Delay(0.5f);
     QString description;
     const int32_t error = m_link->open(device, description);
-    m_owedSentAt.clear(); // a new port owes nothing from the old one
-    m_owedTaken = 0;
+    m_owed = 0; // a new port owes nothing from the old one
     if (error == 0)
         return status;
     status = error;

@@ -71,9 +71,12 @@ private:
     // Sends the frame, lets pending events run once and waits the write delay; then takes
     // what came in below the receive threshold and notes a reply the board may still owe.
     void sendAndWait(uint8_t command);
+    // Before a frame goes out: waits, on the event loop, until the reply an earlier frame
+    // still owes has come (and is dropped) or its time is up, or the program is ending.
+    void settleOwedReply();
     // Throws away what earlier frames left: bytes waiting at the port and the holder's bytes.
     void discardLeftovers();
-    // Removes from the front of `bytes` the late replies earlier frames still owe.
+    // Removes from the front of `bytes` the late reply an earlier frame still owes.
     QByteArray dropLate(QByteArray bytes);
     // Takes received bytes of the frame on its way; the holder keeps the last five.
     void takeBytes(const QByteArray& bytes);
@@ -90,19 +93,18 @@ private:
     // Work waiting for the transfer in progress, and whether it is being run now.
     std::deque<std::function<void()>> m_deferred;
     bool m_runningDeferred = false;
-    // Bytes received for the frame on its way, the last five of them, and the bytes of an
-    // earlier frame's late reply dropped meanwhile.
+    // Bytes received for the frame on its way, and the last five of them.
     qsizetype m_receivedCount = 0;
     QByteArray m_received;
-    qsizetype m_lateCount = 0;
-    // Frames that got nothing in their wait, oldest first, by the time each was sent: the
-    // board answers in order, so the next bytes to arrive are the oldest one's late reply and
-    // are dropped, never taken for a later frame's answer. m_owedTaken counts the bytes of
-    // the oldest one's reply dropped so far.
-    std::deque<double> m_owedSentAt;
-    qsizetype m_owedTaken = 0;
-    // How late the board's last late reply came (seconds after its frame was sent), and when
-    // the last frame's wait ended (monotonic seconds).
+    // The reply of a frame that got nothing in its wait may still come: m_owed of its bytes,
+    // until m_owedUntil (monotonic seconds; the frame went out at m_owedSentAt). The next
+    // frame waits for it before it goes out, and its bytes are dropped, never taken for a
+    // later frame's answer.
+    qsizetype m_owed = 0;
+    double m_owedSentAt = 0;
+    double m_owedUntil = 0;
+    // How late the board's last late reply came (seconds after its frame was sent; 0 once a
+    // reply comes in time), and whether the last owed reply never came at all.
     double m_lateness = 0;
-    double m_lastWaitEnd = 0;
+    bool m_boardSilent = false;
 };

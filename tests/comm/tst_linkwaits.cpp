@@ -39,7 +39,10 @@ private slots:
     {
         // `silentFrames`: the board leaves that many first frames unanswered, then answers
         // every frame at once. `gaps`: seconds between successive events, which are the
-        // frames and the operation's return, or for the port the call, close and open.
+        // frames and the operation's return, or for the port the call, close and open. A
+        // frame after one that got no reply waits for that reply before it goes out: up to a
+        // second after the first silent frame (the board may be slow), then up to one more
+        // write delay while the board stays silent, unless a longer pause came between them.
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("silentFrames");
         QTest::addColumn<QList<double>>("gaps");
@@ -49,9 +52,11 @@ private slots:
         QTest::newRow("write: frame to judging") << "write" << 0 << QList<double> {d};
         QTest::newRow("pass-through: frame to judging") << "pass-through" << 0 << QList<double> {d};
         QTest::newRow("pair read, first try") << "pair read" << 0 << QList<double> {d, d, d};
-        QTest::newRow("pair read, second try") << "pair read" << 3 << QList<double> {d, d, d + 0.1, d, d, d};
+        QTest::newRow("pair read, second try") << "pair read" << 3 << QList<double> {1.0, 2 * d, d + 0.1, d, d, d};
         QTest::newRow("pair read, five tries")
-            << "pair read" << 99 << QList<double> {d, d, d + 0.1, d, d, d + 0.1, d, d, d + 0.1, d, d, d + 0.5, d, d, d};
+            << "pair read" << 99
+            << QList<double> {1.0, 2 * d, d + 0.1, 2 * d, 2 * d, d + 0.1, 2 * d, 2 * d, d + 0.1, 2 * d, 2 * d, d + 0.5,
+                              2 * d, 2 * d, d};
         QTest::newRow("opening the port") << "open" << 0 << QList<double> {0.5};
         QTest::newRow("opening it again") << "reopen" << 0 << QList<double> {0.5, 0.5};
     }

@@ -173,10 +173,11 @@ private slots:
     }
 
     // A write, then a read of register &H2E. Each reply is given as chunks "ms HEX": the bytes
-    // arrive that many milliseconds after the frame they answer was written; "between" are
-    // bytes that arrive after the write has returned and before the read's frame. Where the
-    // board is late, a loaded machine may push its bytes past the waits: the read may then
-    // fail instead, but never give another value as a success.
+    // arrive that many milliseconds after the frame they answer was written (the write delay
+    // is 100 ms: a write echo at 110 ms is late, and the read, sent after it, owes it nothing);
+    // "between" are bytes that arrive after the write has returned and before the read's
+    // frame. Where the board is late, a loaded machine may push its bytes past the waits: the
+    // read may then fail instead, but never give another value as a success.
     void leftoversNeverAnswerTheNextFrame_data()
     {
         QTest::addColumn<QStringList>("writeReply");
@@ -192,9 +193,11 @@ private slots:
         QTest::newRow("late write echo with the read's reply behind it")
             << none << none << QStringList {"20 AA00000000AA0000B000"} << 0 << 0xB0 << true;
         QTest::newRow("late write echo, the read's reply later still")
-            << none << none << QStringList {"20 AA00000000", "150 AA0000B000"} << 0 << 0xB0 << true;
+            << QStringList {"110 AA00000000"} << none << QStringList {"150 AA0000B000"} << 0 << 0xB0 << true;
         QTest::newRow("late write echo, no reply to the read")
-            << none << none << QStringList {"20 AA00000000"} << 98 << 0x77 << true;
+            << QStringList {"110 AA00000000"} << none << none << 98 << 0x77 << true;
+        QTest::newRow("late write echo, the read's reply at once")
+            << QStringList {"150 AA00000000"} << none << QStringList {"5 AA0000B000"} << 0 << 0xB0 << true;
         QTest::newRow("write echo between the frames") << none << QStringList {"AA00000000"} << reply << 0 << 0xB0 << false;
         QTest::newRow("every reply too late")
             << QStringList {"150 AA00000000"} << none << QStringList {"150 AA0000B000"} << 0 << 0xB0 << true;
@@ -259,7 +262,7 @@ private slots:
         }
     }
 
-    void silentFrameCostsAtMostTheNextTransfer()
+    void silentFrameCostsNoOtherTransfer()
     {
         // A board that misses one frame and then answers promptly again.
         link->responder = [this](const QByteArray& frame) {
@@ -272,10 +275,47 @@ private slots:
             statuses << form().Filo8ReadRegister(reg, v);
             values << v;
         }
-        QCOMPARE(statuses.mid(2), (QList<int> {0, 0}));
-        QCOMPARE(values.mid(2), (QList<int> {0x32, 0x33}));
-        QCOMPARE(statuses[0], 98);
-        QVERIFY(statuses[1] == 98 || (statuses[1] == 0 && values[1] == 0x31));
+        QCOMPARE(statuses, (QList<int> {98, 0, 0, 0}));
+        QCOMPARE(values.mid(1), (QList<int> {0x31, 0x32, 0x33}));
+    }
+
+    // The board never answers the first frame and answers the read after it as usual: the
+    // read goes out once the lost reply's time is up and keeps its own reply.
+    void readAfterALostReplyGetsItsOwn_data()
+    {
+        QTest::addColumn<QString>("lost");
+        QTest::addColumn<int>("replyDelayMs");
+        QTest::newRow("lost read reply, the next at once") << "read" << 0;
+        QTest::newRow("lost write echo, the next at once") << "write" << 0;
+        QTest::newRow("lost pass-through echo, the next after 5 ms") << "pass-through" << 5;
+    }
+    void readAfterALostReplyGetsItsOwn()
+    {
+        QFETCH(QString, lost);
+        QFETCH(int, replyDelayMs);
+        answerWith(bytes({0xAA, 0, 0, 0, 0}));
+        QCOMPARE(form().WriteI2C(0x10, 1, 2, 3), 0);
+        link->written.clear();
+        link->writtenAt.clear();
+        sngWriteDelay = 0.1f;
+        link->replyDelayMs = replyDelayMs;
+        link->responder = [this](const QByteArray& frame) {
+            return link->written.size() == 1 ? QByteArray() : valueIsRegister(frame);
+        };
+        uint8_t v = 0x77;
+        if (lost == QLatin1String("read"))
+            QCOMPARE(form().Filo8ReadRegister(0x30, v), 98);
+        else if (lost == QLatin1String("write"))
+            QCOMPARE(form().Filo8WriteRegister(0x30, 0x01), 1); // the previous echo, cleared
+        else
+            QCOMPARE(form().WriteI2C(0x41, 0, 0, 0), 1);
+        QCOMPARE(form().Filo8ReadRegister(0x3C, v), 0);
+        QCOMPARE(int(v), 0x3C);
+        // The read waited out the lost reply's further write delay before it went out (the
+        // clock behind the waits steps a few ms).
+        QCOMPARE(link->written.size(), 2);
+        QVERIFY2(link->writtenAt[1] - link->writtenAt[0] >= 0.18,
+                 qPrintable(QString::number(link->writtenAt[1] - link->writtenAt[0])));
     }
 
     void transferInsideAnotherIsRefused_data()

@@ -9,6 +9,7 @@
 #include "app/AppState.h"
 #include "app/Form2.h"
 #include "comm/CommState.h"
+#include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "comm/frmRS232.h"
 #include "app/EepromState.h"
@@ -296,6 +297,42 @@ private slots:
         QCOMPARE(sent(), kPowerDown.mid(0, framesSent));
         QCOMPARE(bAbortTest, !message.isEmpty());
         QCOMPARE(dialogs->texts(), message.isEmpty() ? QStringList() : QStringList {message});
+    }
+
+    // The board lost the reply to the frame just before the power-down (it never answers
+    // it): every line still goes off, each with its own echo, and no message is shown.
+    void powerDownAfterALostReply_data()
+    {
+        QTest::addColumn<QByteArray>("lostFrame");
+        QTest::newRow("lost read") << readOf(0x08);
+        QTest::newRow("lost board command") << boardFrame(0x44, 1);
+    }
+    void powerDownAfterALostReply()
+    {
+        QFETCH(QByteArray, lostFrame);
+        // The lost reply's time runs on the real clock, with a write delay long enough that
+        // the power-down's first frame is ready well within it.
+        platform::setMonotonicClockForTesting({});
+        sngWriteDelay = 0.05f;
+        FixturePowerUp();
+        QCOMPARE(WriteBoardI2C(0x44, 1, 0, 0), 0);
+        QCOMPARE(WriteBoardI2C(0x41, 1, 0, 0), 0);
+        QVERIFY(mem->packPlus() && mem->packMinus() && mem->loadSwitch());
+        clearSent();
+        sim::Fault lost;
+        lost.kind = sim::FaultKind::NoReply;
+        lost.frames = 1;
+        mem->setFault(lost);
+        uint8_t value = 0;
+        if (static_cast<uint8_t>(lostFrame[1]) == kRead)
+            QCOMPARE(Filo8Read(0x08, value), 98);
+        else
+            QCOMPARE(WriteBoardI2C(0x44, 1, 0, 0), 1); // the earlier echo, its sync cleared
+        FixturePowerDown();
+        QCOMPARE(heads(sent()), heads(QList<QByteArray> {lostFrame} + kPowerDown));
+        QVERIFY(dialogs->shown.isEmpty());
+        QVERIFY(!bAbortTest);
+        QVERIFY(!mem->packPlus() && !mem->packMinus() && !mem->loadSwitch());
     }
 
     // --- Voltage test ------------------------------------------------------------------
