@@ -171,12 +171,13 @@ void frmRS232::settleOwedReply()
     const double window = m_owedUntil - platform::monotonicSeconds();
     while (m_owed > 0 && bCommPortOK && !platform::programEnding()) {
         dropLate(m_link->readAll());
-        const double remaining = std::min(m_owedUntil - platform::monotonicSeconds(), window - waited.elapsed() / 1000.0);
+        const double remaining
+            = std::min(m_owedUntil - platform::monotonicSeconds(), window - waited.elapsed() / 1000.0);
         if (m_owed == 0 || remaining <= 0)
             break;
         QEventLoop loop;
-        QTimer::singleShot(std::max(1, static_cast<int>(std::ceil(remaining * 1000.0))), Qt::PreciseTimer, &loop,
-                           &QEventLoop::quit);
+        QTimer::singleShot(
+            std::max(1, static_cast<int>(std::ceil(remaining * 1000.0))), Qt::PreciseTimer, &loop, &QEventLoop::quit);
         // The receive event drops what it can; anything it leaves at the port is taken above.
         connect(m_link.get(), &SerialLink::readyRead, &loop, &QEventLoop::quit);
         connect(&platform::EndingNotifier::instance(), &platform::EndingNotifier::ending, &loop, &QEventLoop::quit);
@@ -209,8 +210,9 @@ void frmRS232::sendAndWait(uint8_t command)
     if (m_lateness > 0) {
         // The board was late just now: its reply to this frame may be just as late. Every byte
         // that comes is this frame's own (what the board owed went before it).
-        Delay(static_cast<float>(std::max(0.0, sentAt + std::min(m_lateness, kLongestLateness) - platform::monotonicSeconds()))
-              + sngWriteDelay);
+        Delay(static_cast<float>(
+                  std::max(0.0, sentAt + std::min(m_lateness, kLongestLateness) - platform::monotonicSeconds()))
+            + sngWriteDelay);
         collectTail();
         if (m_receivedCount > 0)
             return;
@@ -358,14 +360,14 @@ int32_t frmRS232::ValidateCommPort(int16_t iPort)
     switch (error) {
     case comm_error::kPortInUse:
         platform::MsgBox(QStringLiteral("Another Program already has port ") + port + QStringLiteral(" opened.")
-                         + QStringLiteral(" Please close the other program first. You may use the Options menu to change the port."));
+            + QStringLiteral(
+                " Please close the other program first. You may use the Options menu to change the port."));
         break;
     case comm_error::kPortNotAvailable:
         platform::MsgBox(QStringLiteral("Comm Port ") + port
-                         + QStringLiteral(" is not available on this computer. You may use the options menu to change the port."));
+            + QStringLiteral(" is not available on this computer. You may use the options menu to change the port."));
         break;
-    case comm_error::kPortNotOpen:
-        break;
+    case comm_error::kPortNotOpen: break;
     default:
         platform::MsgBox(QStringLiteral("Error #: ") + QString::number(error) + QStringLiteral("  ") + description);
         break;

@@ -1,11 +1,11 @@
 // Fixture power-up and power-down over the board's switch commands.
 #include "production/FixtureControl.h"
 
+#include "app/ProductionState.h"
 #include "comm/BoardProtocol.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "platform/Dialogs.h"
-#include "app/ProductionState.h"
 
 void FixturePowerUp()
 {
@@ -24,13 +24,13 @@ void FixturePowerDown()
         const char* name;
     };
     // The GPIO line first, so no programming pulse can reach an unpowered module.
-    const Line lines[] = {{protocol::BOARD_LOAD_SWITCH, "GPIO"},
-                          {protocol::BOARD_PACK_MINUS, "Pack-"},
-                          {protocol::BOARD_PACK_PLUS, "Pack+"}};
+    const Line lines[] = {{protocol::BOARD_LOAD_SWITCH, "GPIO"}, {protocol::BOARD_PACK_MINUS, "Pack-"},
+        {protocol::BOARD_PACK_PLUS, "Pack+"}};
     for (const Line& line : lines) {
         if (WriteBoardI2C(line.command, protocol::BOARD_OFF, 0, 0) != protocol::COMM_OK) {
-            platform::MsgBox(QStringLiteral("Problem with Power Down routine for %1, Please check Communication Connections")
-                                 .arg(QLatin1String(line.name)));
+            platform::MsgBox(
+                QStringLiteral("Problem with Power Down routine for %1, Please check Communication Connections")
+                    .arg(QLatin1String(line.name)));
             bAbortTest = true;
             return;
         }

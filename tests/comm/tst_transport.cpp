@@ -198,7 +198,8 @@ private slots:
             << QStringList {"110 AA00000000"} << none << none << 98 << 0x77 << true;
         QTest::newRow("late write echo, the read's reply at once")
             << QStringList {"150 AA00000000"} << none << QStringList {"5 AA0000B000"} << 0 << 0xB0 << true;
-        QTest::newRow("write echo between the frames") << none << QStringList {"AA00000000"} << reply << 0 << 0xB0 << false;
+        QTest::newRow("write echo between the frames")
+            << none << QStringList {"AA00000000"} << reply << 0 << 0xB0 << false;
         QTest::newRow("every reply too late")
             << QStringList {"150 AA00000000"} << none << QStringList {"150 AA0000B000"} << 0 << 0xB0 << true;
         QTest::newRow("short write echo") << QStringList {"5 AA0000"} << none << reply << 0 << 0xB0 << false;
@@ -207,7 +208,8 @@ private slots:
             << echo << none << QStringList {"5 AA", "15 AA0000B000"} << 0 << 0xB0 << false;
         QTest::newRow("stray byte, then the reply in two pieces")
             << echo << none << QStringList {"5 AAAA0000B0", "15 00"} << 0 << 0xB0 << false;
-        QTest::newRow("two fragments before the read") << echo << QStringList {"AA00", "00"} << reply << 0 << 0xB0 << false;
+        QTest::newRow("two fragments before the read")
+            << echo << QStringList {"AA00", "00"} << reply << 0 << 0xB0 << false;
         QTest::newRow("read reply breaks off") << echo << none << QStringList {"5 AA00"} << 98 << 0x77 << false;
     }
     void leftoversNeverAnswerTheNextFrame()
@@ -258,7 +260,7 @@ private slots:
             uint8_t v = 0;
             const int32_t status = form().Filo8ReadRegister(reg, v);
             QVERIFY2(status == 98 || (status == 0 && v == reg),
-                     qPrintable(QStringLiteral("register %1: status %2, value %3").arg(reg).arg(status).arg(v)));
+                qPrintable(QStringLiteral("register %1: status %2, value %3").arg(reg).arg(status).arg(v)));
         }
     }
 
@@ -315,7 +317,7 @@ private slots:
         // clock behind the waits steps a few ms).
         QCOMPARE(link->written.size(), 2);
         QVERIFY2(link->writtenAt[1] - link->writtenAt[0] >= 0.18,
-                 qPrintable(QString::number(link->writtenAt[1] - link->writtenAt[0])));
+            qPrintable(QString::number(link->writtenAt[1] - link->writtenAt[0])));
     }
 
     void transferInsideAnotherIsRefused_data()
@@ -340,8 +342,8 @@ private slots:
                 return;
             entered = true;
             uint8_t v = 0x55;
-            nested << form().Filo8ReadRegister(0x99, v) << form().Filo8WriteRegister(0x01, 0x02)
-                   << form().Filo8Break() << form().WriteI2C(0x43, 1, 0, 0);
+            nested << form().Filo8ReadRegister(0x99, v) << form().Filo8WriteRegister(0x01, 0x02) << form().Filo8Break()
+                   << form().WriteI2C(0x43, 1, 0, 0);
             nestedValue = v;
         };
         QMetaObject::Connection connection;
@@ -418,8 +420,9 @@ private slots:
         QList<QByteArray> heads;
         for (const QByteArray& frame : link->written)
             heads << frame.left(3);
-        QCOMPARE(heads, (QList<QByteArray> {bytes({0xAA, 0x50, 0x2E}), bytes({0xAA, 0x41, 0x00}), bytes({0xAA, 0x44, 0x00}),
-                                            bytes({0xAA, 0x43, 0x00}), bytes({0xAA, 0x50, 0x10}), bytes({0xAA, 0x51, 0x6E})}));
+        QCOMPARE(heads,
+            (QList<QByteArray> {bytes({0xAA, 0x50, 0x2E}), bytes({0xAA, 0x41, 0x00}), bytes({0xAA, 0x44, 0x00}),
+                bytes({0xAA, 0x43, 0x00}), bytes({0xAA, 0x50, 0x10}), bytes({0xAA, 0x51, 0x6E})}));
     }
 
     void validateCommPort_data()
@@ -428,12 +431,15 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("message");
         QTest::newRow("opens") << 0 << QString() << QString();
-        QTest::newRow("not available") << 8002 << "Invalid Port Number"
-                                       << "Comm Port 2 is not available on this computer. You may use the options menu to change the port.";
+        QTest::newRow("not available")
+            << 8002 << "Invalid Port Number"
+            << "Comm Port 2 is not available on this computer. You may use the options menu to change the port.";
         QTest::newRow("in use") << 8005 << "Port already open"
-                                << "Another Program already has port 2 opened. Please close the other program first. You may use the Options menu to change the port.";
+                                << "Another Program already has port 2 opened. Please close the other program first. "
+                                   "You may use the Options menu to change the port.";
         QTest::newRow("silent error") << 8018 << "Operation valid only when the port is open" << QString();
-        QTest::newRow("other") << 8017 << "Permission denied" << "Error #: 8017  Permission denied";
+        QTest::newRow("other") << 8017 << "Permission denied"
+                               << "Error #: 8017  Permission denied";
     }
     void validateCommPort()
     {

@@ -90,8 +90,8 @@ inline QStringList resultColumn()
 // yTotalPass, yTotalFail, yFailBat, yFailRs, yFailEe, yFailRbi, lSerialNumber.
 inline QList<int> counts()
 {
-    return {gStats.yTotalPass, gStats.yTotalFail, gStats.yFailBat, gStats.yFailRs,
-            gStats.yFailEe,    gStats.yFailRbi,   gStats.lSerialNumber};
+    return {gStats.yTotalPass, gStats.yTotalFail, gStats.yFailBat, gStats.yFailRs, gStats.yFailEe, gStats.yFailRbi,
+        gStats.lSerialNumber};
 }
 
 // The verdict label that shows ("PASS", "FAIL", the cancel label's text) or "none".

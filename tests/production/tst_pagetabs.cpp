@@ -166,7 +166,7 @@ private slots:
         for (int r = 1; r <= 4; ++r)
             f.gSBS[0]->setTextMatrix(r, 1, QStringLiteral("PASS"));
         for (QWidget* w : {static_cast<QWidget*>(f.lblPass), static_cast<QWidget*>(f.lblFail),
-                           static_cast<QWidget*>(f.cmdReadAllFlash), static_cast<QWidget*>(f.txtFlashWrite[0])})
+                 static_cast<QWidget*>(f.cmdReadAllFlash), static_cast<QWidget*>(f.txtFlashWrite[0])})
             w->show();
         yFailCode = 30;
         bModuleFailed = bRBIPinFail = bSenseResFail = bBatPinFail = bEEPROMFail = true;
@@ -188,9 +188,9 @@ private slots:
         QCOMPARE(bAbortTest, index == 4);
         QCOMPARE(vCurrentTestStartTime, 123.0f); // the load's switch-on time is kept
         for (QWidget* w : {static_cast<QWidget*>(f.lblPass), static_cast<QWidget*>(f.lblFail),
-                           static_cast<QWidget*>(f.cmdReadAllFlash), static_cast<QWidget*>(f.cmdWriteAllFlash),
-                           static_cast<QWidget*>(f.txtFlashWrite[0]), static_cast<QWidget*>(f.txtFlashWrite[2]),
-                           static_cast<QWidget*>(f.ChkEngUnits[0]), static_cast<QWidget*>(f.ChkEngUnits[1])})
+                 static_cast<QWidget*>(f.cmdReadAllFlash), static_cast<QWidget*>(f.cmdWriteAllFlash),
+                 static_cast<QWidget*>(f.txtFlashWrite[0]), static_cast<QWidget*>(f.txtFlashWrite[2]),
+                 static_cast<QWidget*>(f.ChkEngUnits[0]), static_cast<QWidget*>(f.ChkEngUnits[1])})
             QVERIFY2(!shown(w), qPrintable(w->accessibleName()));
         QCOMPARE(shown(f.lblCancel), index == 4);
         QCOMPARE(frames(), framesMarking(index));
@@ -238,14 +238,14 @@ private slots:
         QVERIFY(!shown(f.picSBS));
         QVERIFY(shown(f.picFlash));
         for (QWidget* w : {static_cast<QWidget*>(f.lblTestEnable), static_cast<QWidget*>(f.shpTestEnable),
-                           static_cast<QWidget*>(f.chkTestEnable[0]), static_cast<QWidget*>(f.chkTestEnable[3]),
-                           static_cast<QWidget*>(f.ChkEngUnits[1]), static_cast<QWidget*>(f.chkUseAsId[0]),
-                           static_cast<QWidget*>(f.chkUseAsId[2]), static_cast<QWidget*>(f.shpCustID),
-                           static_cast<QWidget*>(f.lblCheckID), static_cast<QWidget*>(f.cmdReadAllFlash),
-                           static_cast<QWidget*>(f.cmdWriteAllFlash)})
+                 static_cast<QWidget*>(f.chkTestEnable[0]), static_cast<QWidget*>(f.chkTestEnable[3]),
+                 static_cast<QWidget*>(f.ChkEngUnits[1]), static_cast<QWidget*>(f.chkUseAsId[0]),
+                 static_cast<QWidget*>(f.chkUseAsId[2]), static_cast<QWidget*>(f.shpCustID),
+                 static_cast<QWidget*>(f.lblCheckID), static_cast<QWidget*>(f.cmdReadAllFlash),
+                 static_cast<QWidget*>(f.cmdWriteAllFlash)})
             QVERIFY2(!shown(w), qPrintable(w->accessibleName()));
         for (QWidget* w : {static_cast<QWidget*>(f.txtRs), static_cast<QWidget*>(f.lblGeneric[19]),
-                           static_cast<QWidget*>(f.lblGeneric[20])})
+                 static_cast<QWidget*>(f.lblGeneric[20])})
             QVERIFY2(shown(w), qPrintable(w->accessibleName()));
         QCOMPARE(stripTops(), pixelTops({3710, 4520, 3710, 3710}));
         QCOMPARE(frames(), framesMarking(1));
@@ -275,7 +275,7 @@ private slots:
         f.ChkEngUnits[0]->show();
         txtPage_Click(1);
         QCOMPARE(dialogs->texts(),
-                 QStringList {"Using default value of Rs = 20 milliohms. Enter a different value if desired."});
+            QStringList {"Using default value of Rs = 20 milliohms. Enter a different value if desired."});
         QCOMPARE(f.txtRs->text(), QStringLiteral("20.0"));
         QCOMPARE(sngRs, 20.0f);
         QVERIFY(!shown(f.ChkEngUnits[0]));
@@ -303,7 +303,7 @@ private slots:
             f.chkTestEnable[static_cast<size_t>(i)]->setChecked(selected[i]);
         // What an earlier visit left must not decide: start from the other state.
         for (QWidget* w : {static_cast<QWidget*>(f.lblUnit), static_cast<QWidget*>(f.txtWriteNac),
-                           static_cast<QWidget*>(f.lblGeneric[21])})
+                 static_cast<QWidget*>(f.lblGeneric[21])})
             w->setVisible(!entryShown);
         txtPage_Click(1);
         QCOMPARE(shown(f.lblUnit), entryShown);
@@ -335,14 +335,14 @@ private slots:
         QVERIFY(!shown(f.picSBS));
         QVERIFY(shown(f.picFlash));
         for (QWidget* w : {static_cast<QWidget*>(f.cmdReadAllFlash), static_cast<QWidget*>(f.cmdWriteAllFlash),
-                           static_cast<QWidget*>(f.lblTestEnable), static_cast<QWidget*>(f.chkTestEnable[0]),
-                           static_cast<QWidget*>(f.chkTestEnable[3]), static_cast<QWidget*>(f.chkUseAsId[0]),
-                           static_cast<QWidget*>(f.chkUseAsId[1]), static_cast<QWidget*>(f.ChkEngUnits[0]),
-                           static_cast<QWidget*>(f.shpCustID), static_cast<QWidget*>(f.lblCheckID)})
+                 static_cast<QWidget*>(f.lblTestEnable), static_cast<QWidget*>(f.chkTestEnable[0]),
+                 static_cast<QWidget*>(f.chkTestEnable[3]), static_cast<QWidget*>(f.chkUseAsId[0]),
+                 static_cast<QWidget*>(f.chkUseAsId[1]), static_cast<QWidget*>(f.ChkEngUnits[0]),
+                 static_cast<QWidget*>(f.shpCustID), static_cast<QWidget*>(f.lblCheckID)})
             QVERIFY2(shown(w), qPrintable(w->accessibleName()));
         for (QWidget* w : {static_cast<QWidget*>(f.chkUseAsId[2]), static_cast<QWidget*>(f.ChkEngUnits[1]),
-                           static_cast<QWidget*>(f.lblUnit), static_cast<QWidget*>(f.txtWriteNac),
-                           static_cast<QWidget*>(f.lblGeneric[21])})
+                 static_cast<QWidget*>(f.lblUnit), static_cast<QWidget*>(f.txtWriteNac),
+                 static_cast<QWidget*>(f.lblGeneric[21])})
             QVERIFY2(!shown(w), qPrintable(w->accessibleName()));
         // Restricted: the commands and selections locked, the sense resistor out of reach.
         QCOMPARE(f.cmdReadAllFlash->isEnabled(), !restricted);
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(f.lblTestEnable->isEnabled(), !restricted);
         QCOMPARE(shown(f.shpTestEnable), !restricted);
         for (QCheckBox* box : {f.chkTestEnable[0], f.chkTestEnable[1], f.chkTestEnable[2], f.chkTestEnable[3],
-                               f.chkUseAsId[0], f.chkUseAsId[1], f.ChkEngUnits[0]})
+                 f.chkUseAsId[0], f.chkUseAsId[1], f.ChkEngUnits[0]})
             QCOMPARE(box->isEnabled(), !restricted);
         QCOMPARE(shown(f.txtRs), !restricted);
         QCOMPARE(shown(f.lblGeneric[19]), !restricted);
@@ -397,7 +397,8 @@ private slots:
         Form2& f = Form2::instance();
         mem->stopAnsweringAfter(0);
         visitEngineering(QStringLiteral("tqzw"));
-        QCOMPARE(dialogs->texts(), QStringList {"Problem with Power Up routine, Please check Communication Connections"});
+        QCOMPARE(
+            dialogs->texts(), QStringList {"Problem with Power Up routine, Please check Communication Connections"});
         QVERIFY(bAbortTest);
         QVERIFY(shown(f.picFlash));
         QVERIFY(f.cmdReadAllFlash->isEnabled());

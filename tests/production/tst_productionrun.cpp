@@ -49,8 +49,8 @@ enum Scenario {
     AllDeselected,
 };
 
-const QString kUnknownVersion =
-    QStringLiteral("Device Version: 5C0 - Device has an unknown version for kr4470X and is not supported by this program");
+const QString kUnknownVersion = QStringLiteral(
+    "Device Version: 5C0 - Device has an unknown version for kr4470X and is not supported by this program");
 
 } // namespace
 
@@ -168,26 +168,26 @@ private slots:
                                           << "FAIL" << QList<int> {0, 1, 0, 0, 0, 1, 2} << QStringList() << 44700;
         QTest::newRow("FAIL: no POR") << int(NoPowerOnReset) << QStringList {"PASS", "PASS", "PASS", "FAIL"} << "FAIL"
                                       << QList<int> {0, 1, 0, 0, 0, 1, 2} << QStringList() << 44700;
-        QTest::newRow("Communication: voltage") << int(VoltageReadFails)
-                                                << QStringList {"Communication", "", "", ""} << "Error"
-                                                << nothingCounted << QStringList() << 44700;
+        QTest::newRow("Communication: voltage") << int(VoltageReadFails) << QStringList {"Communication", "", "", ""}
+                                                << "Error" << nothingCounted << QStringList() << 44700;
         QTest::newRow("board falls silent at the voltage test")
             << int(BoardFallsSilent) << QStringList {"Communication", "", "", ""} << "Error" << nothingCounted
-            << QStringList {"Problem with Power Down routine for GPIO, Please check Communication Connections"} << 44700;
+            << QStringList {"Problem with Power Down routine for GPIO, Please check Communication Connections"}
+            << 44700;
         QTest::newRow("Communication: NAC retention")
             << int(RetentionPollFails) << QStringList {"PASS", "PASS", "PASS", "Communication"} << "Error"
             << nothingCounted << QStringList() << 44700;
-        QTest::newRow("WRTNAC read-back differs") << int(WrtNacReadBackDiffers) << QStringList {"PASS", "PASS", "", ""}
-                                                  << "Cancel" << nothingCounted
-                                                  << QStringList {"WRTNAC command was not succesful"} << 44700;
+        QTest::newRow("WRTNAC read-back differs")
+            << int(WrtNacReadBackDiffers) << QStringList {"PASS", "PASS", "", ""} << "Cancel" << nothingCounted
+            << QStringList {"WRTNAC command was not succesful"} << 44700;
         QTest::newRow("unknown version") << int(UnknownVersion) << none << "Cancel" << nothingCounted
                                          << QStringList {kUnknownVersion} << 44701;
-        QTest::newRow("power-up fails") << int(PowerUpFails) << none << "Cancel" << nothingCounted
-                                        << QStringList {"Problem with Power Up routine, Please check Communication Connections"}
-                                        << 0;
-        QTest::newRow("all four deselected") << int(AllDeselected)
-                                             << QStringList {"Disabled", "Disabled", "Disabled", "Disabled"} << "Error"
-                                             << nothingCounted << QStringList() << 44700;
+        QTest::newRow("power-up fails")
+            << int(PowerUpFails) << none << "Cancel" << nothingCounted
+            << QStringList {"Problem with Power Up routine, Please check Communication Connections"} << 0;
+        QTest::newRow("all four deselected")
+            << int(AllDeselected) << QStringList {"Disabled", "Disabled", "Disabled", "Disabled"} << "Error"
+            << nothingCounted << QStringList() << 44700;
     }
     void start()
     {
@@ -212,7 +212,8 @@ private slots:
         case RetentionPollFails: gaugeErrorOn({readOf(0x00)}); break;
         case BoardFallsSilent: {
             auto silent = std::make_shared<bool>(false);
-            mem->silentFor = [silent](const QByteArray& fr) { return *silent = *silent || head(fr) == head(readOf(0x08)); };
+            mem->silentFor
+                = [silent](const QByteArray& fr) { return *silent = *silent || head(fr) == head(readOf(0x08)); };
             break;
         }
         case WrtNacReadBackDiffers:
@@ -263,8 +264,9 @@ private slots:
             QCOMPARE(frames, heads(kPowerUp + kVersionRead + kPowerDown));
         if (scenario == Passes) {
             // The version, then the count before the load goes on.
-            QCOMPARE(frames.mid(2, 7), heads(kVersionRead + QList<QByteArray> {readOf(0x6B), readOf(0x6A), readOf(0x6B),
-                                                                               boardFrame(0x44, 1)}));
+            QCOMPARE(frames.mid(2, 7),
+                heads(
+                    kVersionRead + QList<QByteArray> {readOf(0x6B), readOf(0x6A), readOf(0x6B), boardFrame(0x44, 1)}));
             QCOMPARE(int(gauge().peek(0x6E)), 0x00); // the programming gate closed
         }
     }
@@ -301,7 +303,8 @@ private slots:
         QTest::addColumn<int>("serial");
         QTest::addColumn<QString>("message");
         QTest::newRow("counters full") << 200 << 55 << 256 << kCountersFullMessage;
-        QTest::newRow("serial number at its limit") << 3 << 1 << std::numeric_limits<int32_t>::max() << kSerialLimitMessage;
+        QTest::newRow("serial number at its limit")
+            << 3 << 1 << std::numeric_limits<int32_t>::max() << kSerialLimitMessage;
     }
     void startRefusedAtALimit()
     {
@@ -363,7 +366,8 @@ private slots:
         QFETCH(QString, digits);
         QCOMPARE(partNumberOf(static_cast<uint8_t>(high)), part);
         QCOMPARE(::unknownVersionMessage(static_cast<uint8_t>(low), static_cast<uint8_t>(high)),
-                 "Device Version: " + digits + " - Device has an unknown version for kr4470X and is not supported by this program");
+            "Device Version: " + digits
+                + " - Device has an unknown version for kr4470X and is not supported by this program");
     }
 
     void clicksDuringARunAreRefused()
@@ -376,7 +380,8 @@ private slots:
             busyInside = boardBusy();
             for (auto* tab : f.txtPage)
                 tabsEnabled << tab->isEnabled();
-            for (QAction* a : {f.mnuFileOpenDataEEPROM, f.mnuLogSummary, f.mnuSerialNumberStart, f.mnuOptionsCommportSelect[2]})
+            for (QAction* a :
+                {f.mnuFileOpenDataEEPROM, f.mnuLogSummary, f.mnuSerialNumberStart, f.mnuOptionsCommportSelect[2]})
                 itemsEnabled << a->isEnabled();
             itemsEnabled << f.chkTestEnable[0]->isEnabled() << f.ChkEngUnits[0]->isEnabled() << f.txtRs->isEnabled();
             // Every tab but STOP: the "Engineering" tab would ask for a login (the watchdog
@@ -416,8 +421,8 @@ private slots:
         // cleared the note that the current test had started, which keeps it open); powered
         // down again at the end of the run.
         QCOMPARE(heads(sentFrom(boardFrame(0x41, 0), 3)),
-                 heads(QList<QByteArray> {boardFrame(0x41, 0)} + kPowerDown
-                       + QList<QByteArray> {writeOf(0x6E, 0), writeOf(0x6E, 0)} + kPowerDown));
+            heads(QList<QByteArray> {boardFrame(0x41, 0)} + kPowerDown
+                + QList<QByteArray> {writeOf(0x6E, 0), writeOf(0x6E, 0)} + kPowerDown));
         QCOMPARE(countOf(sent(), boardFrame(0x41, 1)), 3); // no row after STOP
         QCOMPARE(resultColumn(), QStringList({"", "", "", ""}));
         QCOMPARE(verdict(), QStringLiteral("Cancel"));

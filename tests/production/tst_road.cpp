@@ -13,8 +13,8 @@
 #include "app/ProductionState.h"
 #include "app/frmAbout.h"
 #include "comm/CommState.h"
-#include "comm/frmRS232.h"
 #include "comm/QtSerialLink.h"
+#include "comm/frmRS232.h"
 #include "engineering/frmLogin.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
@@ -108,7 +108,7 @@ private slots:
         QVERIFY(f.cmdReadAllFlash->isEnabled());
         QTest::mouseClick(f.cmdReadAllFlash, Qt::LeftButton); // no sense resistor yet: 20 mOhm
         QCOMPARE(dialogs->texts(),
-                 QStringList {"Using default value of Rs = 20 milliohms. Enter a different value if desired."});
+            QStringList {"Using default value of Rs = 20 milliohms. Enter a different value if desired."});
         const QString constants = files.filePath(QStringLiteral("module.gg"));
         dialogs->fileAnswers.enqueue(constants);
         fileMenu(f, Qt::Key_S);
@@ -132,8 +132,8 @@ private slots:
             rows << f.gSBS[0]->TextMatrix(r, 1);
         QCOMPARE(rows, QStringList({"PASS", "PASS", "PASS", "PASS"}));
         QVERIFY(!f.lblPass->isHidden());
-        QCOMPARE(f.gSBS[1]->TextMatrix(1, 1), QStringLiteral("1"));   // serial number
-        QCOMPARE(f.gSBS[1]->TextMatrix(2, 1), QStringLiteral("1"));   // total pass
+        QCOMPARE(f.gSBS[1]->TextMatrix(1, 1), QStringLiteral("1"));    // serial number
+        QCOMPARE(f.gSBS[1]->TextMatrix(2, 1), QStringLiteral("1"));    // total pass
         QCOMPARE(f.gSBS[1]->TextMatrix(3, 1), QString());              // total fail
         QCOMPARE(f.gSBS[1]->TextMatrix(4, 1), QStringLiteral("100%")); // yield
         QCOMPARE(gStats.lSerialNumber, 2);
@@ -151,7 +151,7 @@ private slots:
         constantsGrid->setTextMatrix(1, 1, QString());
         QTest::mouseClick(f.cmdReadAllFlash, Qt::LeftButton);
         QCOMPARE(constantsGrid->TextMatrix(1, 1), before); // what the module holds
-        QCOMPARE(board.frameLog().size(), 10); // the ten EEPROM bytes, one read each
+        QCOMPARE(board.frameLog().size(), 10);             // the ten EEPROM bytes, one read each
         QCOMPARE(f.sbrPanel1->text(), QStringLiteral("Communication Status OK"));
         QCOMPARE(dialogs->shown.size(), 1);
         snapshot(f, "road-engineering.png");

@@ -6,9 +6,9 @@
 #include "ScriptedDialogs.h"
 #include "SimLink.h"
 #include "app/BoardBusy.h"
-#include "comm/CommState.h"
 #include "app/Form2.h"
 #include "app/ProductionState.h"
+#include "comm/CommState.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
 #include "production/PageTabs.h"
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(f.gSBS[1]->TextMatrix(4, 1), QStringLiteral("0%"));
         // Nothing was programmed; the load went on and stayed on until the power-down.
         QCOMPARE(switching(log()),
-                 (QList<QByteArray> {frame(0x43, 1), frame(0x44, 1), frame(0x41, 0), frame(0x44, 0), frame(0x43, 0)}));
+            (QList<QByteArray> {frame(0x43, 1), frame(0x44, 1), frame(0x41, 0), frame(0x44, 0), frame(0x43, 0)}));
         QVERIFY(!sim->board().packMinus());
     }
 

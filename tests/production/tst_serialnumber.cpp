@@ -4,11 +4,11 @@
 // carried into the next counted module.
 #include "ModalSteps.h"
 #include "ScriptedDialogs.h"
-#include "app/Form2.h"
 #include "app/BoardBusy.h"
-#include "platform/FlexGrid.h"
+#include "app/Form2.h"
 #include "app/ProductionState.h"
 #include "app/ResultReporter.h"
+#include "platform/FlexGrid.h"
 #include "production/TestGrids.h"
 #include "production/frmSerNumRequired.h"
 #include "production/frmSerialNumber.h"
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(w.cmdCancelSerNum->text(), QStringLiteral("Cancel"));
         QCOMPARE(w.txtSerNum->accessibleName(), QStringLiteral("Starting Serial Number"));
         for (QWidget* c : {static_cast<QWidget*>(w.lblSerNum), static_cast<QWidget*>(w.cmdSerNumOK),
-                           static_cast<QWidget*>(w.cmdCancelSerNum)})
+                 static_cast<QWidget*>(w.cmdCancelSerNum)})
             QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
         QCOMPARE(w.accessibleName(), w.windowTitle());
         for (const char* name : {"lblSerNum", "txtSerNum", "cmdSerNumOK", "cmdCancelSerNum"})

@@ -109,20 +109,34 @@ private slots:
         QTest::addColumn<float>("rs");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("word");
-        QTest::newRow("mAh 500 at 20 mOhm") << "mAh" << "500" << 20.0f << true << 3333;
-        QTest::newRow("mAh at 0 mOhm") << "mAh" << "500" << 0.0f << true << 0;
-        QTest::newRow("mAh at a negative resistor") << "mAh" << "500" << -5.0f << true << 0;
-        QTest::newRow("mAh leading number") << "mAh" << "30 mAh" << 20.0f << true << 200;
-        QTest::newRow("mAh no number") << "mAh" << "abc" << 20.0f << true << 0;
-        QTest::newRow("mAh half to even") << "mAh" << "0.375" << 20.0f << true << 2;
-        QTest::newRow("mAh too large") << "mAh" << "10000" << 20.0f << false << 0;
-        QTest::newRow("mAh negative") << "mAh" << "-5" << 20.0f << false << 0;
-        QTest::newRow("3uVh 4660") << "3uVh" << "4660" << 20.0f << true << 0x1234;
-        QTest::newRow("3uVh 65535") << "3uVh" << "65535" << 20.0f << true << 65535;
-        QTest::newRow("3uVh 65536") << "3uVh" << "65536" << 20.0f << false << 0;
-        QTest::newRow("3uVh 12x") << "3uVh" << "12x" << 20.0f << false << 0;
-        QTest::newRow("3uVh 2.5 to even") << "3uVh" << "2.5" << 0.0f << true << 2;
-        QTest::newRow("3uVh -1") << "3uVh" << "-1" << 20.0f << false << 0;
+        QTest::newRow("mAh 500 at 20 mOhm") << "mAh"
+                                            << "500" << 20.0f << true << 3333;
+        QTest::newRow("mAh at 0 mOhm") << "mAh"
+                                       << "500" << 0.0f << true << 0;
+        QTest::newRow("mAh at a negative resistor") << "mAh"
+                                                    << "500" << -5.0f << true << 0;
+        QTest::newRow("mAh leading number") << "mAh"
+                                            << "30 mAh" << 20.0f << true << 200;
+        QTest::newRow("mAh no number") << "mAh"
+                                       << "abc" << 20.0f << true << 0;
+        QTest::newRow("mAh half to even") << "mAh"
+                                          << "0.375" << 20.0f << true << 2;
+        QTest::newRow("mAh too large") << "mAh"
+                                       << "10000" << 20.0f << false << 0;
+        QTest::newRow("mAh negative") << "mAh"
+                                      << "-5" << 20.0f << false << 0;
+        QTest::newRow("3uVh 4660") << "3uVh"
+                                   << "4660" << 20.0f << true << 0x1234;
+        QTest::newRow("3uVh 65535") << "3uVh"
+                                    << "65535" << 20.0f << true << 65535;
+        QTest::newRow("3uVh 65536") << "3uVh"
+                                    << "65536" << 20.0f << false << 0;
+        QTest::newRow("3uVh 12x") << "3uVh"
+                                  << "12x" << 20.0f << false << 0;
+        QTest::newRow("3uVh 2.5 to even") << "3uVh"
+                                          << "2.5" << 0.0f << true << 2;
+        QTest::newRow("3uVh -1") << "3uVh"
+                                 << "-1" << 20.0f << false << 0;
     }
     void wrtNacWord()
     {

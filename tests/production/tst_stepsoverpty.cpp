@@ -4,17 +4,17 @@
 #include "ScriptedDialogs.h"
 #include "SimLink.h"
 #include "app/AppState.h"
+#include "app/EepromState.h"
 #include "app/Form2.h"
+#include "app/ProductionState.h"
+#include "app/ResultReporter.h"
 #include "comm/CommState.h"
 #include "comm/Miscellaneous.h"
-#include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "production/FixtureControl.h"
-#include "app/ProductionState.h"
-#include "app/ResultReporter.h"
 #include "production/TestGrids.h"
 #include "production/TestSteps.h"
 #include "startup/Startup.h"
@@ -113,9 +113,10 @@ private slots:
         }
         // Power-up, load on, gate closed and opened, gate closed after the second sample with
         // the load off, the retention power cycle, and the power-down's Pack- and Pack+.
-        QCOMPARE(switching, (QList<QByteArray> {frame(0x43, 1), frame(0x44, 1), frame(0x51, 0x6E, 0x00),
-                                                frame(0x51, 0x6E, 0xDD), frame(0x44, 0), frame(0x51, 0x6E, 0x00),
-                                                frame(0x43, 0), frame(0x43, 1), frame(0x44, 0), frame(0x43, 0)}));
+        QCOMPARE(switching,
+            (QList<QByteArray> {frame(0x43, 1), frame(0x44, 1), frame(0x51, 0x6E, 0x00), frame(0x51, 0x6E, 0xDD),
+                frame(0x44, 0), frame(0x51, 0x6E, 0x00), frame(0x43, 0), frame(0x43, 1), frame(0x44, 0),
+                frame(0x43, 0)}));
         const QList<QByteArray> log = sim->board().frameLog();
         QCOMPARE(log.mid(log.size() - 3).value(0).left(4), frame(0x41, 0));
         // 500 mAh at 20 mOhm staged as 3333 (&H0D05), before the retention test's &H5AA5.
@@ -124,8 +125,9 @@ private slots:
             if (static_cast<uint8_t>(fr[1]) == 0x51 && (fr[2] == 0x02 || fr[2] == 0x03))
                 atRate << fr.left(4);
         }
-        QCOMPARE(atRate, (QList<QByteArray> {frame(0x51, 0x02, 0x05), frame(0x51, 0x03, 0x0D), frame(0x51, 0x02, 0xA5),
-                                             frame(0x51, 0x03, 0x5A)}));
+        QCOMPARE(atRate,
+            (QList<QByteArray> {
+                frame(0x51, 0x02, 0x05), frame(0x51, 0x03, 0x0D), frame(0x51, 0x02, 0xA5), frame(0x51, 0x03, 0x5A)}));
         QCOMPARE(sim->board().peek(0x0C) + 256 * sim->board().peek(0x0D), 0x5AA5);
     }
 };

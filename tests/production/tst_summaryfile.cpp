@@ -3,12 +3,12 @@
 // chooser's set-up, the overwrite question, Cancel, write failures that leave the old file
 // and the counters alone, and the busy guard.
 #include "ScriptedDialogs.h"
-#include "app/Form2.h"
-#include "app/frmAbout.h"
 #include "app/BoardBusy.h"
-#include "platform/FlexGrid.h"
+#include "app/Form2.h"
 #include "app/ProductionState.h"
 #include "app/ResultReporter.h"
+#include "app/frmAbout.h"
+#include "platform/FlexGrid.h"
 #include "production/SummaryFile.h"
 #include "production/TestGrids.h"
 #include "startup/Startup.h"
@@ -62,7 +62,8 @@ QStringList dataColumn()
 {
     QStringList out;
     for (int r = 0; r <= 4; ++r)
-        out << Form2::instance().gSBS[1]->TextMatrix(r, 0) + QLatin1Char('|') + Form2::instance().gSBS[1]->TextMatrix(r, 1);
+        out << Form2::instance().gSBS[1]->TextMatrix(r, 0) + QLatin1Char('|')
+                + Form2::instance().gSBS[1]->TextMatrix(r, 1);
     return out;
 }
 
@@ -70,8 +71,7 @@ QStringList dataColumn()
 QList<int> period()
 {
     return {gStats.lSerialNumber, gStats.lSerialFirst, gStats.lSerialLast, gStats.yTotalPass, gStats.yTotalFail,
-            gStats.yYield,        gStats.yModPass,     gStats.yFailBat,    gStats.yFailRs,     gStats.yFailEe,
-            gStats.yFailRbi};
+        gStats.yYield, gStats.yModPass, gStats.yFailBat, gStats.yFailRs, gStats.yFailEe, gStats.yFailRbi};
 }
 
 } // namespace
@@ -194,8 +194,8 @@ private slots:
 
         // The new period: counters zeroed, the next module first; the last one stays.
         QCOMPARE(period(), (QList<int> {3, 3, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
-        QCOMPARE(dataColumn(), (QStringList {"Production Data|Results", "Serial Number|", "Total Pass|", "Total Fail|",
-                                             "Total Yield|"}));
+        QCOMPARE(dataColumn(),
+            (QStringList {"Production Data|Results", "Serial Number|", "Total Pass|", "Total Fail|", "Total Yield|"}));
         QCOMPARE(Form2::instance().gSBS[1]->Rows(), 5);
         QCOMPARE(Form2::instance().gSBS[1]->Cols(), 2);
     }
@@ -277,7 +277,7 @@ private slots:
     void stampInTheFile()
     {
         setSummaryClockForTesting([] { return QDateTime(QDate(2031, 12, 31), QTime(23, 59, 58)); },
-                                  QLocale(QLocale::German, QLocale::Germany));
+            QLocale(QLocale::German, QLocale::Germany));
         dialogs->fileAnswers.enqueue(path("c.SUMMARY"));
         mnuLogSummary_Click();
         QCOMPARE(readAll(path("c.SUMMARY")).split('\n').at(1), QByteArray("31.12.31 23:59:58\t\r"));

@@ -3,14 +3,14 @@
 // by real mouse clicks and its edit window, the focus hand-over and the results list command.
 #include "ScriptedDialogs.h"
 #include "app/AppState.h"
-#include "app/Form2.h"
-#include "app/Settings.h"
 #include "app/BoardBusy.h"
 #include "app/EepromState.h"
+#include "app/Form2.h"
+#include "app/ProductionState.h"
+#include "app/Settings.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
-#include "app/ProductionState.h"
 #include "production/TestGrids.h"
 
 #include <QAction>

@@ -7,19 +7,19 @@
 #include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
 #include "app/AppState.h"
+#include "app/EepromState.h"
 #include "app/Form2.h"
+#include "app/ProductionState.h"
+#include "app/ResultReporter.h"
 #include "comm/CommState.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "comm/frmRS232.h"
-#include "app/EepromState.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "production/FixtureControl.h"
-#include "app/ProductionState.h"
-#include "app/ResultReporter.h"
 #include "production/TestGrids.h"
 #include "production/TestSteps.h"
 #include "startup/Startup.h"
@@ -92,8 +92,8 @@ QStringList resultColumn()
 // yTotalPass, yTotalFail, yFailBat, yFailRs, yFailEe, yFailRbi, lSerialNumber.
 QList<int> counts()
 {
-    return {gStats.yTotalPass, gStats.yTotalFail, gStats.yFailBat, gStats.yFailRs,
-            gStats.yFailEe,    gStats.yFailRbi,   gStats.lSerialNumber};
+    return {gStats.yTotalPass, gStats.yTotalFail, gStats.yFailBat, gStats.yFailRs, gStats.yFailEe, gStats.yFailRbi,
+        gStats.lSerialNumber};
 }
 
 QString verdict()
@@ -177,7 +177,7 @@ class TestTestSteps : public QObject {
         const double round = at[1] - at[0];
         const double span = at.last() - at.first();
         QVERIFY2(span >= bound - round && span < bound + round,
-                 qPrintable(QStringLiteral("%1 polls over %2 s, %3 s a round").arg(at.size()).arg(span).arg(round)));
+            qPrintable(QStringLiteral("%1 polls over %2 s, %3 s a round").arg(at.size()).arg(span).arg(round)));
     }
     // Seconds the load was on (from the step's own note of its switch-on) when the first frame
     // after the hold, the second sample's, went out.
@@ -273,8 +273,8 @@ private slots:
         FixturePowerUp();
         QCOMPARE(sent(), QList<QByteArray> {boardFrame(0x43, 1)});
         QVERIFY(bAbortTest);
-        QCOMPARE(dialogs->texts(),
-                 QStringList {"Problem with Power Up routine, Please check Communication Connections"});
+        QCOMPARE(
+            dialogs->texts(), QStringList {"Problem with Power Up routine, Please check Communication Connections"});
     }
 
     void powerDownOrder_data()
@@ -283,9 +283,12 @@ private slots:
         QTest::addColumn<int>("framesSent");
         QTest::addColumn<QString>("message");
         QTest::newRow("all lines off") << 3 << 3 << QString();
-        QTest::newRow("GPIO fails") << 0 << 1 << "Problem with Power Down routine for GPIO, Please check Communication Connections";
-        QTest::newRow("Pack- fails") << 1 << 2 << "Problem with Power Down routine for Pack-, Please check Communication Connections";
-        QTest::newRow("Pack+ fails") << 2 << 3 << "Problem with Power Down routine for Pack+, Please check Communication Connections";
+        QTest::newRow("GPIO fails")
+            << 0 << 1 << "Problem with Power Down routine for GPIO, Please check Communication Connections";
+        QTest::newRow("Pack- fails")
+            << 1 << 2 << "Problem with Power Down routine for Pack-, Please check Communication Connections";
+        QTest::newRow("Pack+ fails")
+            << 2 << 3 << "Problem with Power Down routine for Pack+, Please check Communication Connections";
     }
     void powerDownOrder()
     {
@@ -404,9 +407,8 @@ private slots:
 
     void voltageReadFailureIsCommunication()
     {
-        mem->silentFor = [](const QByteArray& f) {
-            return head(f) == head(readOf(0x08)) || head(f) == head(readOf(0x09));
-        };
+        mem->silentFor
+            = [](const QByteArray& f) { return head(f) == head(readOf(0x08)) || head(f) == head(readOf(0x09)); };
         VoltageTest();
         QCOMPARE(resultCell(1), QStringLiteral("Communication"));
         QCOMPARE(int(yFailCode), 10);
@@ -454,8 +456,8 @@ private slots:
         QVERIFY(!bCommError);
         // Load on after the first sample; load off and the gate closed after the second.
         QCOMPARE(heads(sent()),
-                 heads({readOf(0x6B), readOf(0x6A), readOf(0x6B), boardFrame(0x44, 1), readOf(0x6B), readOf(0x6A),
-                        readOf(0x6B), boardFrame(0x44, 0), writeOf(0x6E, 0)}));
+            heads({readOf(0x6B), readOf(0x6A), readOf(0x6B), boardFrame(0x44, 1), readOf(0x6B), readOf(0x6A),
+                readOf(0x6B), boardFrame(0x44, 0), writeOf(0x6E, 0)}));
         QVERIFY(!mem->board().packMinus());
     }
 
@@ -671,8 +673,8 @@ private slots:
         // the current test had started; no power-down failure.
         const QList<QByteArray> sentFrames = sent();
         QCOMPARE(heads(sentFrames.mid(sentFrames.size() - 6)),
-                 heads({boardFrame(0x41, 1), boardFrame(0x41, 0), boardFrame(0x41, 0), boardFrame(0x44, 0),
-                        boardFrame(0x43, 0), writeOf(0x6E, 0)}));
+            heads({boardFrame(0x41, 1), boardFrame(0x41, 0), boardFrame(0x41, 0), boardFrame(0x44, 0),
+                boardFrame(0x43, 0), writeOf(0x6E, 0)}));
         QVERIFY(dialogs->shown.isEmpty());
         QVERIFY(!mem->board().packMinus() && !mem->board().packPlus() && !mem->board().loadSwitch());
         QCOMPARE(resultCell(3), QString());
@@ -687,8 +689,10 @@ private slots:
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<int>("word");
-        QTest::newRow("mAh 500 at 20 mOhm") << "mAh" << "500" << 3333;
-        QTest::newRow("3uVh 4660") << "3uVh" << "4660" << 0x1234;
+        QTest::newRow("mAh 500 at 20 mOhm") << "mAh"
+                                            << "500" << 3333;
+        QTest::newRow("3uVh 4660") << "3uVh"
+                                   << "4660" << 0x1234;
     }
     void wrtNacFramesAndWaits()
     {
@@ -740,7 +744,7 @@ private slots:
         QVERIFY(bAbortTest);
         QVERIFY(!f.lblCancel->isHidden());
         QCOMPARE(dialogs->texts(),
-                 QStringList {"Please enter a valid integer for WRTNAC in EEPROM page of Tester software."});
+            QStringList {"Please enter a valid integer for WRTNAC in EEPROM page of Tester software."});
         // The reset went out, then the fixture was switched off; nothing was staged.
         QCOMPARE(heads(sentFrom(writeOf(0x00, 0xA9))), heads(QList<QByteArray> {writeOf(0x00, 0xA9)} + kPowerDown));
         QCOMPARE(resultCell(3), QString());
@@ -800,9 +804,8 @@ private slots:
         QCOMPARE(gStats.yFailRbi, row == "PASS" ? 0 : 1);
         QVERIFY(!bCommError);
         QCOMPARE(heads(sent()),
-                 heads({writeOf(0x02, 0xA5), writeOf(0x03, 0x5A), writeOf(0x01, 0x20), writeOf(0x00, 0xA9), readOf(0x00),
-                        boardFrame(0x43, 0), boardFrame(0x43, 1), readOf(0x01), readOf(0x0D), readOf(0x0C),
-                        readOf(0x0D)}));
+            heads({writeOf(0x02, 0xA5), writeOf(0x03, 0x5A), writeOf(0x01, 0x20), writeOf(0x00, 0xA9), readOf(0x00),
+                boardFrame(0x43, 0), boardFrame(0x43, 1), readOf(0x01), readOf(0x0D), readOf(0x0C), readOf(0x0D)}));
     }
 
     void noPorAfterFourCycles()

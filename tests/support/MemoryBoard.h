@@ -35,11 +35,7 @@ public:
     void clearFrames() { m_board.clearFrameLog(); }
 
     // The simulator's knobs, as PtyBoard has them.
-    template <class F>
-    auto withBoard(F&& f)
-    {
-        return std::forward<F>(f)(m_board);
-    }
+    template <class F> auto withBoard(F&& f) { return std::forward<F>(f)(m_board); }
     void setFault(const sim::Fault& fault) { m_board.setFault(fault); }
     void clearFault() { m_board.clearFault(); }
     std::uint8_t peek(std::uint8_t r) { return m_board.gauge().peek(r); }

@@ -13,8 +13,7 @@
 // Runs `step` on the modal window of type W as soon as it is the one on top; the step runs
 // inside that window's own event loop, so it can click and type like a person. Steps still
 // waiting when `scope` is destroyed die with it.
-template <class W>
-void whenOnTop(QObject* scope, std::function<void(W*)> step, int triesLeft = 300)
+template <class W> void whenOnTop(QObject* scope, std::function<void(W*)> step, int triesLeft = 300)
 {
     QTimer::singleShot(10, scope, [scope, step, triesLeft] {
         if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()))

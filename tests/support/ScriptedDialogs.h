@@ -24,8 +24,8 @@ public:
     ScriptedDialogs() { platform::setDialogs(this); }
     ~ScriptedDialogs() override { platform::setDialogs(nullptr); }
 
-    platform::MsgAnswer message(const QString& text, platform::MsgButtons buttons, platform::MsgIcon icon,
-                                const QString& title) override
+    platform::MsgAnswer message(
+        const QString& text, platform::MsgButtons buttons, platform::MsgIcon icon, const QString& title) override
     {
         shown.append({text, buttons, icon, title});
         return answers.isEmpty() ? platform::MsgAnswer::OK : answers.dequeue();
