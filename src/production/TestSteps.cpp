@@ -94,6 +94,18 @@ void stepFailure(bool& ownFlag, uint8_t code)
     ReportStepResult();
 }
 
+// The end of a step that judges the module: nothing once STOP has come, else its failure or
+// its PASS.
+void judgeStep(bool& ownFlag, uint8_t code, int row)
+{
+    if (runStopped())
+        return;
+    if (ownFlag)
+        stepFailure(ownFlag, code);
+    else
+        markPassed(row);
+}
+
 // A transfer the step examines failed: the reporter shows "Communication" and counts nothing.
 void transferFailure(bool& ownFlag, uint8_t code)
 {
@@ -344,12 +356,7 @@ void VoltageTest()
             bBatPinFail = true;
         }
     }
-    if (runStopped())
-        return;
-    if (bBatPinFail)
-        stepFailure(bBatPinFail, p::FAIL_BAT_PIN);
-    else
-        markPassed(kRowBatPin);
+    judgeStep(bBatPinFail, p::FAIL_BAT_PIN, kRowBatPin);
 }
 
 void ProgramEeprom()
@@ -421,12 +428,7 @@ void FinishCurrentTest()
     }
     if (!countDifferenceInWindow(countDifference(vCountStart, vCountEnd), bTestBatPin))
         bSenseResFail = true;
-    if (runStopped())
-        return;
-    if (bSenseResFail)
-        stepFailure(bSenseResFail, p::FAIL_SENSE_RESISTOR);
-    else
-        markPassed(kRowSenseRes);
+    judgeStep(bSenseResFail, p::FAIL_SENSE_RESISTOR, kRowSenseRes);
 }
 
 void VerifyEepromAndWriteNac()
@@ -494,10 +496,5 @@ void NacRetentionTest()
         if (!nacInRetentionWindow(nac))
             bRBIPinFail = true;
     }
-    if (runStopped())
-        return;
-    if (bRBIPinFail)
-        stepFailure(bRBIPinFail, p::FAIL_RBI_PIN);
-    else
-        markPassed(kRowRbiPin);
+    judgeStep(bRBIPinFail, p::FAIL_RBI_PIN, kRowRbiPin);
 }
