@@ -28,6 +28,7 @@ void BoardSim::setFault(const Fault& fault)
 {
     fault_ = fault;
     gauge_.setNeverReady(fault.kind == FaultKind::NeverReady);
+    gauge_.setEepromWritesIgnored(fault.kind == FaultKind::IgnoreEepromWrites);
 }
 
 QByteArray BoardSim::receive(const QByteArray& bytes, std::chrono::milliseconds* replyDelay)
@@ -62,8 +63,9 @@ QByteArray BoardSim::answer(const QByteArray& frame, std::chrono::milliseconds& 
     const auto data2 = static_cast<std::uint8_t>(frame[3]);
 
     const Fault active = fault_;
-    if (active.kind != FaultKind::None && active.kind != FaultKind::NeverReady && fault_.frames > 0
-        && --fault_.frames == 0)
+    // The gauge's own faults last until cleared; the board's may last a number of frames.
+    const bool gaugeFault = active.kind == FaultKind::NeverReady || active.kind == FaultKind::IgnoreEepromWrites;
+    if (active.kind != FaultKind::None && !gaugeFault && fault_.frames > 0 && --fault_.frames == 0)
         clearFault();
 
     switch (active.kind) {

@@ -29,13 +29,14 @@ constexpr std::uint8_t kStatusError = 0x80;
 
 enum class FaultKind {
     None,
-    NoReply,    // the board stays silent and does nothing
-    LostSync,   // the reply's first byte is &H55 instead of the sync echo
-    BoardError, // reads and writes answer status &H80, pass-through AA 80 04 0k 00; nothing is done
-    LateReply,  // the reply is due only after lateMs
-    ShortReply, // only the first shortLength bytes of the reply are sent
-    Garbage,    // garbageBefore / garbageAfter surround every reply
-    NeverReady, // the gauge's ready count never reaches 9
+    NoReply,            // the board stays silent and does nothing
+    LostSync,           // the reply's first byte is &H55 instead of the sync echo
+    BoardError,         // reads and writes answer status &H80, pass-through AA 80 04 0k 00; nothing is done
+    LateReply,          // the reply is due only after lateMs
+    ShortReply,         // only the first shortLength bytes of the reply are sent
+    Garbage,            // garbageBefore / garbageAfter surround every reply
+    NeverReady,         // the gauge's ready count never reaches 9
+    IgnoreEepromWrites, // the gauge's EEPROM registers keep their bytes whatever is written
 };
 
 struct Fault {

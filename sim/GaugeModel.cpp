@@ -167,7 +167,7 @@ void GaugeModel::write(std::uint8_t r, std::uint8_t value)
         settle();
         return;
     }
-    if (r >= reg::EepromFirst && r <= reg::EepromLast && regs_[reg::EepromGate] != kGateOpen)
+    if (r >= reg::EepromFirst && r <= reg::EepromLast && (regs_[reg::EepromGate] != kGateOpen || eepromWritesIgnored_))
         return;
     regs_[r] = value;
 }
@@ -280,6 +280,8 @@ void GaugeModel::setPorNeverSet(bool on) { porNeverSet_ = on; }
 void GaugeModel::setNacShiftOnPowerUp(int counts) { nacShiftOnPowerUp_ = counts; }
 
 void GaugeModel::setWrtNacIgnored(bool on) { wrtNacIgnored_ = on; }
+
+void GaugeModel::setEepromWritesIgnored(bool on) { eepromWritesIgnored_ = on; }
 
 void GaugeModel::setForgottenEepromByte(std::optional<std::uint8_t> address)
 {

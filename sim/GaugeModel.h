@@ -88,6 +88,7 @@ public:
     void setPorNeverSet(bool on);                          // a power-on reset leaves the POR bit clear
     void setNacShiftOnPowerUp(int counts);                 // a power-on reset moves NAC by this much
     void setWrtNacIgnored(bool on);                        // WRTNAC leaves NAC as it was
+    void setEepromWritesIgnored(bool on);                  // EEPROM registers keep their bytes whatever is written
     // A programming pulse does not keep the EEPROM byte at this address: its register falls
     // back to the byte kept before. None: every byte is kept.
     void setForgottenEepromByte(std::optional<std::uint8_t> address);
@@ -121,6 +122,7 @@ private:
     bool porNeverSet_ = false;
     int nacShiftOnPowerUp_ = 0;
     bool wrtNacIgnored_ = false;
+    bool eepromWritesIgnored_ = false;
     std::optional<std::uint8_t> forgottenEepromByte_;
     std::uint8_t forgottenKept_ = 0; // what the forgotten byte keeps holding
 };

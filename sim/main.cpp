@@ -16,14 +16,14 @@ namespace {
 const char kUsage[] = "Usage: kr4470x-boardsim [options]\n"
                       "Simulates the AX7100 interface board with a kr4470X gauge on a pseudo-terminal.\n"
                       "Prints the device path on the first line of standard output and answers until\n"
-                      "interrupted (SIGINT or SIGTERM).\n"
+                      "interrupted (SIGINT or SIGTERM). SIGUSR1 swaps in a good module: the fault ends.\n"
                       "\n"
                       "  --link PATH        also make PATH a symlink to the device (removed on exit)\n"
                       "  --variant V        kr44700 (default), kr44701 or unknown\n"
                       "  --voltage MV       cell voltage in mV (default 3700)\n"
                       "  --fault F          none (default), noreply, lostsync, boarderror[:k] (k 1..5),\n"
                       "                     late[:ms] (default 200), short[:n] (bytes kept, 0..4, default 3),\n"
-                      "                     garbage, neverready\n"
+                      "                     garbage, neverready, ignoreeeprom (EEPROM writes do not land)\n"
                       "  --help             show this text\n";
 
 struct Options {
@@ -59,6 +59,8 @@ std::optional<sim::Fault> parseFault(const QString& text)
         f.kind = FaultKind::Garbage;
     else if (name == QLatin1String("neverready") && !hasArg)
         f.kind = FaultKind::NeverReady;
+    else if (name == QLatin1String("ignoreeeprom") && !hasArg)
+        f.kind = FaultKind::IgnoreEepromWrites;
     else if (name == QLatin1String("boarderror")) {
         f.kind = FaultKind::BoardError;
         const auto k = hasArg ? number(arg, 1, 5) : std::optional<int>(1);
@@ -141,6 +143,7 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     sim::PtyBoard board;
@@ -163,7 +166,8 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     int signal = 0;
-    sigwait(&stopSignals, &signal);
+    while (sigwait(&stopSignals, &signal) == 0 && signal == SIGUSR1)
+        board.withBoard([](sim::BoardSim& b) { b.clearFault(); });
     board.stop();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "comm/BoardProtocol.h"
 
 #include <cstdint>
+#include <functional>
 
 int32_t Filo8Read(uint8_t yRegister, uint8_t& yValue);
 int32_t Filo8Write(uint8_t yRegister, uint8_t yValue);
@@ -17,8 +18,17 @@ int32_t WriteBoardI2C(int16_t iCommand, int16_t iData1, int16_t iData2, int16_t 
 // transfer.
 int32_t ReadFiloWord(uint8_t yRegister, uint8_t& yHigh, uint8_t& yLow);
 
-// Up to five ReadFiloWord tries with waits between them, reporting on the status bar.
-int32_t ReadFiloWordRetry(uint8_t yRegister, uint8_t& yHigh, uint8_t& yLow);
+// Up to five ReadFiloWord tries with waits between them, reporting on the status bar. When
+// `stopped` answers true the tries end at once (its waits end early too) with the last
+// failing status; an empty `stopped` lets every try run.
+int32_t ReadFiloWordRetry(uint8_t yRegister, uint8_t& yHigh, uint8_t& yLow, const std::function<bool()>& stopped = {});
+
+// While set, the register access sends nothing but the fixture lines' off commands (E2 VCC,
+// Pack-, Pack+ with data 0): every other transfer is refused at once with the operation's
+// "no reply" status. A production run sets it once STOP has switched the module off, so the
+// rest of the run cannot talk to the unpowered module, and clears it when the run ends.
+void setOnlyFixtureOff(bool on);
+bool onlyFixtureOff();
 
 // Shows the text of a status code in the main window's first status-bar panel.
 void ShowCommStatus(int32_t status);

@@ -81,13 +81,19 @@ int32_t ParseDecimalWord(const QString& sText, int16_t& iHigh, int16_t& iLow)
     return 0;
 }
 
-void Delay(float sngSeconds)
+void Delay(float sngSeconds) { Delay(sngSeconds, {}); }
+
+void Delay(float sngSeconds, const std::function<bool()>& stopped)
 {
+    // How often a wait that can be stopped looks at its condition while nothing happens.
+    constexpr int kStopLookMs = 20;
     const float start = platform::secondsSinceMidnight();
     const float due = start + sngSeconds;
     for (;;) {
         if (platform::programEnding())
             return; // the window is going away: let the operation unwind without waiting
+        if (stopped && stopped())
+            return;
         if (platform::secondsSinceMidnight() >= due)
             return;
         const float now = platform::secondsSinceMidnight();
@@ -98,7 +104,9 @@ void Delay(float sngSeconds)
         // wait. The precise clock tells how long that is, so one sleep usually suffices.
         const double precise = platform::preciseSecondsSinceMidnight();
         const double remaining = std::min(static_cast<double>(due) - precise, 86400.0 - precise);
-        const int ms = std::max(1, static_cast<int>(std::ceil(remaining * 1000.0)));
+        int ms = std::max(1, static_cast<int>(std::ceil(remaining * 1000.0)));
+        if (stopped)
+            ms = std::min(ms, kStopLookMs);
         QEventLoop loop;
         QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         QObject::connect(

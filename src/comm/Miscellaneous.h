@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // One or two hex digits to a byte; -1 for anything else (the empty text gives 0).
 int16_t HexToByte(QString sText);
@@ -20,6 +21,9 @@ int32_t ParseDecimalWord(const QString& sText, int16_t& iHigh, int16_t& iLow);
 // meanwhile. Returns at once, without handling any event, when the time is already up, and
 // early when the clock passes midnight.
 void Delay(float sngSeconds);
+// The same wait, ended early once `stopped` answers true: it is asked before the wait and at
+// least every 20 ms while it lasts. An empty `stopped` never stops it.
+void Delay(float sngSeconds, const std::function<bool()>& stopped);
 
 // Lets every pending event run once, without waiting for new ones.
 void DoEvents();

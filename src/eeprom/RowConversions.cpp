@@ -130,3 +130,27 @@ QString rowTextFromByte(const ConstantRow& row, uint8_t byte, const RowContext& 
 {
     return rowTextFromField(row, fieldTextFromByte(rowField(row, context.customerIds).type, byte), context);
 }
+
+uint8_t fieldBits(FieldType type)
+{
+    switch (type) {
+    case kHighNibble: return 0xF0;
+    case kLowNibble: return 0x0F;
+    case kBits7to2: return 0xFC;
+    case kBits1to0: return 0x03;
+    case kSignedByte:
+    case kUnsignedByte:
+    case kHexByte: break;
+    }
+    return 0xFF;
+}
+
+std::optional<bool> rowFieldHolds(const ConstantRow& row, const QString& value, const RowContext& context, uint8_t byte)
+{
+    // The other bits of a shared byte are not this row's business: take them from the byte.
+    const RowByte expected = rowByteFromText(row, value, context, byte);
+    if (expected.entry != RowEntry::Ok)
+        return std::nullopt;
+    const uint8_t bits = fieldBits(expected.field.type);
+    return (expected.byte & bits) == (byte & bits);
+}

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // --- One field ----------------------------------------------------------------------------
 
@@ -73,3 +74,13 @@ struct RowByte {
 };
 RowByte rowByteFromText(const ConstantRow& row, const QString& value, const RowContext& context, uint8_t current);
 QString rowTextFromByte(const ConstantRow& row, uint8_t byte, const RowContext& context);
+
+// The bits of its byte a field of `type` occupies.
+uint8_t fieldBits(FieldType type);
+
+// Judges a byte read from the module against a row's value text: whether the row's field in
+// `byte` holds the bits that writing `value` puts there. Judged by bits, not by texts, so
+// any way of writing the same value ("26", "26.0", " 26", "1a" for "1A") matches. nullopt
+// when the text gives no byte to compare with (bad hex, no sense resistor, out of range).
+std::optional<bool> rowFieldHolds(
+    const ConstantRow& row, const QString& value, const RowContext& context, uint8_t byte);

@@ -7,6 +7,40 @@
 #include "comm/Miscellaneous.h"
 #include "platform/Dialogs.h"
 
+namespace {
+
+struct Line {
+    int16_t command;
+    const char* name;
+};
+
+// The GPIO line first, so no programming pulse can reach an unpowered module.
+constexpr Line kLines[] = {
+    {protocol::BOARD_LOAD_SWITCH, "GPIO"}, {protocol::BOARD_PACK_MINUS, "Pack-"}, {protocol::BOARD_PACK_PLUS, "Pack+"}};
+
+// Every line's off command goes out whatever happened to the line before, and one that was
+// not confirmed is sent once more: a line left on must never keep the others on. The name of
+// the first line that still could not be confirmed off, or nullptr.
+const char* switchEveryLineOff()
+{
+    const char* unconfirmed = nullptr;
+    for (const Line& line : kLines) {
+        const bool off = WriteBoardI2C(line.command, protocol::BOARD_OFF, 0, 0) == protocol::COMM_OK
+            || WriteBoardI2C(line.command, protocol::BOARD_OFF, 0, 0) == protocol::COMM_OK;
+        if (!off && !unconfirmed)
+            unconfirmed = line.name;
+    }
+    return unconfirmed;
+}
+
+void showPowerDownProblem(const char* line)
+{
+    platform::MsgBox(QStringLiteral("Problem with Power Down routine for %1, Please check Communication Connections")
+                         .arg(QLatin1String(line)));
+}
+
+} // namespace
+
 void FixturePowerUp()
 {
     if (WriteBoardI2C(protocol::BOARD_PACK_PLUS, protocol::BOARD_ON, 0, 0) == protocol::COMM_OK) {
@@ -19,20 +53,8 @@ void FixturePowerUp()
 
 void FixturePowerDown()
 {
-    struct Line {
-        int16_t command;
-        const char* name;
-    };
-    // The GPIO line first, so no programming pulse can reach an unpowered module.
-    const Line lines[] = {{protocol::BOARD_LOAD_SWITCH, "GPIO"}, {protocol::BOARD_PACK_MINUS, "Pack-"},
-        {protocol::BOARD_PACK_PLUS, "Pack+"}};
-    for (const Line& line : lines) {
-        if (WriteBoardI2C(line.command, protocol::BOARD_OFF, 0, 0) != protocol::COMM_OK) {
-            platform::MsgBox(
-                QStringLiteral("Problem with Power Down routine for %1, Please check Communication Connections")
-                    .arg(QLatin1String(line.name)));
-            bAbortTest = true;
-            return;
-        }
+    if (const char* unconfirmed = switchEveryLineOff()) {
+        showPowerDownProblem(unconfirmed);
+        bAbortTest = true;
     }
 }

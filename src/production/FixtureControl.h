@@ -2,9 +2,11 @@
 // end of a run, when STOP is pressed and when the main window closes.
 #pragma once
 
-// Switches Pack+ on and lets the module settle. On failure: a message and bAbortTest.
+// Switches Pack+ on and lets the module settle. On failure: a message and bAbortTest (the
+// board may have switched Pack+ on all the same: a run powers the fixture down after it).
 void FixturePowerUp();
 
-// Switches E2 VCC, the Pack- load and Pack+ off, in that order. The first line that cannot
-// be switched ends the sequence with a message and bAbortTest.
+// Switches E2 VCC, the Pack- load and Pack+ off, in that order: every line's command goes
+// out whatever happened to the one before, and a line not confirmed off is tried once more.
+// The first line that still could not be confirmed gets one message, and bAbortTest.
 void FixturePowerDown();

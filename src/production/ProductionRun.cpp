@@ -107,6 +107,25 @@ bool runAborted()
     return bAbortTest;
 }
 
+// A production run in progress: STOP then ends it on the link too. Once STOP has switched the
+// module off, the rest of the run may send nothing but the fixture lines' off commands, and
+// its waits and retries end at once (the steps look at bAbortTest). Let go with the run.
+class RunInProgress {
+public:
+    RunInProgress() { s_current = true; }
+    ~RunInProgress()
+    {
+        s_current = false;
+        setOnlyFixtureOff(false);
+    }
+    RunInProgress(const RunInProgress&) = delete;
+    RunInProgress& operator=(const RunInProgress&) = delete;
+    static bool active() { return s_current; }
+
+private:
+    static inline bool s_current = false;
+};
+
 void endAborted(BusyPointer& pointer)
 {
     bAbortTest = true;
@@ -176,21 +195,25 @@ void productionStart()
     BoardBusy busy;
     RunLock lock;
     BusyPointer pointer;
+    RunInProgress run;
     WriteBoardI2C(p::BOARD_CMD_10, p::BOARD_ON, 0, 0); // its status is not examined
     FixturePowerUp();
     if (runAborted()) {
-        // Pack+ never came on (or STOP came first): nothing to switch off.
+        // A spoiled reply does not mean Pack+ stayed off: the board may have switched it on.
+        // (After STOP this sends only what STOP has sent already.)
+        FixturePowerDown();
         endAborted(pointer);
         return;
     }
 
-    // A failed read leaves the bytes as it found them, and they are judged like any other.
+    // A failed read leaves the bytes as it found them, and they are judged like any other;
+    // after STOP there is nothing to judge.
     uint8_t high = 0;
     uint8_t low = 0;
-    ReadFiloWordRetry(p::REG_DEVICE_VERSION, high, low);
-    if (const int32_t part = partNumberOf(high)) {
+    ReadFiloWordRetry(p::REG_DEVICE_VERSION, high, low, runAborted);
+    if (const int32_t part = partNumberOf(high); part != 0 && !runAborted()) {
         gStats.lPartNumber = part;
-    } else {
+    } else if (!runAborted()) {
         platform::MsgBox(unknownVersionMessage(low, high));
         bAbortTest = true;
     }
@@ -220,6 +243,9 @@ void productionStop()
     Form2& f = Form2::instance();
     bAbortTest = true;
     f.lblCancel->show();
+    // From here on a run in progress sends the module nothing but the fixture's off commands.
+    if (RunInProgress::active())
+        setOnlyFixtureOff(true);
     // Pressed inside a transfer's wait, the power-down waits for that transfer to be judged:
     // the link carries one transfer at a time.
     frmRS232::instance().runWhenIdle(FixturePowerDown);

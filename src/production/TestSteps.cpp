@@ -10,6 +10,7 @@
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "eeprom/FlashRows.h"
+#include "eeprom/RowConversions.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -62,10 +63,10 @@ bool runStopped() { return bAbortTest || platform::programEnding(); }
 // The guard every step starts with.
 bool skipStep() { return bSkipRemainingSteps || runStopped(); }
 
-// Waits on the event loop; true when the run stopped meanwhile.
+// Waits on the event loop, ending the wait at STOP; true when the run stopped.
 bool waitStopped(float seconds)
 {
-    Delay(seconds);
+    Delay(seconds, runStopped);
     return runStopped();
 }
 
@@ -88,6 +89,9 @@ void markPassed(int row)
 
 void stepFailure(bool& ownFlag, uint8_t code)
 {
+    // After STOP a transfer fails because the module is off: that says nothing about it.
+    if (runStopped())
+        return;
     ownFlag = true;
     yFailCode = code;
     bModuleFailed = true;
@@ -109,6 +113,8 @@ void judgeStep(bool& ownFlag, uint8_t code, int row)
 // A transfer the step examines failed: the reporter shows "Communication" and counts nothing.
 void transferFailure(bool& ownFlag, uint8_t code)
 {
+    if (runStopped())
+        return;
     bCommError = true;
     stepFailure(ownFlag, code);
 }
@@ -117,7 +123,7 @@ int32_t readWord(uint8_t reg, int32_t& word)
 {
     uint8_t high = 0;
     uint8_t low = 0;
-    const int32_t status = ReadFiloWordRetry(reg, high, low);
+    const int32_t status = ReadFiloWordRetry(reg, high, low, runStopped);
     if (status == p::COMM_OK)
         word = high * 256 + low;
     return status;
@@ -177,32 +183,34 @@ bool holdCutShort()
 
 enum class VerifyOutcome { Matched, Mismatch, ReadFailed, Stopped };
 
-// Reads every row back, leaving the cells alone, and compares it with the value programmed
-// (the grid cell).
+// Reads every row back, leaving the cells alone, and judges the field's bits the module holds
+// against the bits the row's value (the grid cell, which programming never changes) writes.
 VerifyOutcome verifyRows()
 {
     const int16_t gridIndex = constantsGridIndex();
+    const auto view = static_cast<ConstantView>(gridIndex);
     platform::FlexGrid* grid = Form2::instance().gFlash[static_cast<size_t>(gridIndex)];
     const int rows = grid->Rows();
-    VerifyOutcome outcome = VerifyOutcome::Matched;
     for (int r = 1; r < rows; ++r) {
         DoEvents();
-        if (runStopped()) {
-            outcome = VerifyOutcome::Stopped;
-            break;
-        }
+        if (runStopped())
+            return VerifyOutcome::Stopped;
+        const QString programmed = grid->TextMatrix(r, 1);
         QString value;
         // A read that failed hands back a stale byte: that is the link, not the module.
-        if (flashRow(value, gridIndex, r, false, true, true) != p::COMM_OK) {
-            outcome = VerifyOutcome::ReadFailed;
-            break;
-        }
-        if (grid->Text() != value) {
-            outcome = VerifyOutcome::Mismatch;
-            break;
-        }
+        if (flashRow(value, gridIndex, r, false, true, true) != p::COMM_OK)
+            return VerifyOutcome::ReadFailed;
+        const ConstantRow* row = constantRow(view, r);
+        if (!row)
+            continue;
+        const RowContext context {sngRs, bUseEngUnits, customerIdBoxes()};
+        const RowField field = rowField(*row, context.customerIds);
+        const uint8_t held = yEEShadow[static_cast<size_t>(field.address - p::REG_EEPROM_FIRST)];
+        // A value that gives no byte was refused, and reported, by the conversion itself.
+        if (rowFieldHolds(*row, programmed, context, held) == false)
+            return VerifyOutcome::Mismatch;
     }
-    return outcome;
+    return VerifyOutcome::Matched;
 }
 
 // The NAC write runs when a NAC was entered (the test selections would let it run with any
@@ -384,8 +392,10 @@ void ProgramEeprom()
         DoEvents();
         if (runStopped())
             break; // STOP has powered the module down: the rest would go nowhere
+        // The cell keeps the value to program: the module's read-back must not become what
+        // the verify judges it by, nor what the next module is programmed with.
         QString value;
-        if (flashRow(value, gridIndex, r, true, true, false) != p::COMM_OK) {
+        if (flashRow(value, gridIndex, r, true, true, true) != p::COMM_OK) {
             fail();
             return;
         }

@@ -184,7 +184,9 @@ private slots:
                                          << QStringList {kUnknownVersion} << 44701;
         QTest::newRow("power-up fails")
             << int(PowerUpFails) << none << "Cancel" << nothingCounted
-            << QStringList {"Problem with Power Up routine, Please check Communication Connections"} << 0;
+            << QStringList {"Problem with Power Up routine, Please check Communication Connections",
+                   "Problem with Power Down routine for GPIO, Please check Communication Connections"}
+            << 0;
         QTest::newRow("all four deselected")
             << int(AllDeselected) << QStringList {"Disabled", "Disabled", "Disabled", "Disabled"} << "Error"
             << nothingCounted << QStringList() << 44700;
@@ -247,14 +249,18 @@ private slots:
         for (auto* tab : f.txtPage)
             QVERIFY(tab->isEnabled());
 
-        // BOARD_CMD_10 and the power-up come first; every run that powered the fixture up
-        // ends with the power-down, and only those.
+        // BOARD_CMD_10 and the power-up come first; every run ends with the power-down, the
+        // failed power-up's included (the board may have switched Pack+ on all the same).
         const QList<QByteArray> frames = heads(sent());
         QCOMPARE(frames.mid(0, 2), heads(kPowerUp));
-        if (scenario == PowerUpFails) {
-            QCOMPARE(frames, heads(kPowerUp));
-        } else if (scenario == BoardFallsSilent) {
-            QCOMPARE(frames.last(), head(kPowerDown.first())); // no line could be switched
+        if (scenario == PowerUpFails || scenario == BoardFallsSilent) {
+            // No line could be switched: each line's off went out twice all the same.
+            QList<QByteArray> eachTwice;
+            for (const QByteArray& line : kPowerDown)
+                eachTwice << line << line;
+            QCOMPARE(frames.mid(frames.size() - 6), heads(eachTwice));
+            if (scenario == PowerUpFails)
+                QCOMPARE(frames.size(), 8);
         } else {
             QCOMPARE(frames.mid(frames.size() - 3), heads(kPowerDown));
             QVERIFY(!mem->board().packPlus());
@@ -417,12 +423,10 @@ private slots:
         f.show();
         duringPulse(3, [&f] { QTest::mouseClick(f.txtPage[4], Qt::LeftButton); });
         txtPage_Click(3);
-        // Powered down at once, right after the transfer STOP came in; the gate closed (twice: STOP
-        // cleared the note that the current test had started, which keeps it open); powered
-        // down again at the end of the run.
+        // Powered down at once, right after the transfer STOP came in, and again at the end of
+        // the run; nothing else goes to the unpowered module.
         QCOMPARE(heads(sentFrom(boardFrame(0x41, 0), 3)),
-            heads(QList<QByteArray> {boardFrame(0x41, 0)} + kPowerDown
-                + QList<QByteArray> {writeOf(0x6E, 0), writeOf(0x6E, 0)} + kPowerDown));
+            heads(QList<QByteArray> {boardFrame(0x41, 0)} + kPowerDown + kPowerDown));
         QCOMPARE(countOf(sent(), boardFrame(0x41, 1)), 3); // no row after STOP
         QCOMPARE(resultColumn(), QStringList({"", "", "", ""}));
         QCOMPARE(verdict(), QStringLiteral("Cancel"));

@@ -159,14 +159,20 @@ private slots:
         watch.stop();
         QVERIFY(pressed);
         const QList<QByteArray> sw = switching(log());
-        // STOP's power-down went out during the programming, the gate was closed after it, and
-        // the run's own power-down came last.
+        // STOP's power-down went out during the programming and the run's own power-down came
+        // last, with nothing for the unpowered module in between.
         const QList<QByteArray> powerDown = {frame(0x41, 0), frame(0x44, 0), frame(0x43, 0)};
         QCOMPARE(sw.mid(sw.size() - 3), powerDown);
         const int stop = static_cast<int>(sw.indexOf(frame(0x44, 0)));
         QVERIFY2(stop > 0, "no power-down during the run");
         QCOMPARE(sw.mid(stop - 1, 3), powerDown);
-        QVERIFY(sw.mid(stop + 2, sw.size() - stop - 5).contains(frame(0x51, 0x6E, 0x00)));
+        QCOMPARE(sw.mid(stop + 2), powerDown);
+        const QList<QByteArray> all = log();
+        qsizetype stopAt = 0;
+        while (stopAt < all.size() && all[stopAt].left(4) != frame(0x44, 0))
+            ++stopAt;
+        for (const QByteArray& fr : all.mid(stopAt))
+            QVERIFY2(powerDown.contains(fr.left(4)), qPrintable(fr.toHex(' ')));
         int pulses = 0;
         for (const QByteArray& fr : log())
             pulses += command(fr) == 0x41 && fr[2] == 1;

@@ -277,29 +277,72 @@ private slots:
             dialogs->texts(), QStringList {"Problem with Power Up routine, Please check Communication Connections"});
     }
 
+    // Each line's off command goes out whatever happened to the one before; a refused one is
+    // sent once more; the first line still not confirmed off gets the one message.
     void powerDownOrder_data()
     {
-        QTest::addColumn<int>("answered");
-        QTest::addColumn<int>("framesSent");
+        QTest::addColumn<QList<int>>("refusedOnce");   // lines whose first off the board refuses
+        QTest::addColumn<QList<int>>("refusedAlways"); // lines it never switches
+        QTest::addColumn<QList<QByteArray>>("frames");
         QTest::addColumn<QString>("message");
-        QTest::newRow("all lines off") << 3 << 3 << QString();
-        QTest::newRow("GPIO fails")
-            << 0 << 1 << "Problem with Power Down routine for GPIO, Please check Communication Connections";
-        QTest::newRow("Pack- fails")
-            << 1 << 2 << "Problem with Power Down routine for Pack-, Please check Communication Connections";
-        QTest::newRow("Pack+ fails")
-            << 2 << 3 << "Problem with Power Down routine for Pack+, Please check Communication Connections";
+        const QByteArray gpio = boardFrame(0x41, 0);
+        const QByteArray packMinus = boardFrame(0x44, 0);
+        const QByteArray packPlus = boardFrame(0x43, 0);
+        const QString problem
+            = QStringLiteral("Problem with Power Down routine for %1, Please check Communication Connections");
+        QTest::newRow("all lines off") << QList<int>() << QList<int>() << kPowerDown << QString();
+        QTest::newRow("GPIO refused once")
+            << QList<int> {0x41} << QList<int>() << QList<QByteArray> {gpio, gpio, packMinus, packPlus} << QString();
+        QTest::newRow("GPIO refused") << QList<int>() << QList<int> {0x41}
+                                      << QList<QByteArray> {gpio, gpio, packMinus, packPlus} << problem.arg("GPIO");
+        QTest::newRow("Pack- refused") << QList<int>() << QList<int> {0x44}
+                                       << QList<QByteArray> {gpio, packMinus, packMinus, packPlus}
+                                       << problem.arg("Pack-");
+        QTest::newRow("Pack+ refused") << QList<int>() << QList<int> {0x43}
+                                       << QList<QByteArray> {gpio, packMinus, packPlus, packPlus}
+                                       << problem.arg("Pack+");
+        QTest::newRow("GPIO and Pack+ refused: one message")
+            << QList<int>() << QList<int> {0x41, 0x43} << QList<QByteArray> {gpio, gpio, packMinus, packPlus, packPlus}
+            << problem.arg("GPIO");
     }
     void powerDownOrder()
     {
-        QFETCH(int, answered);
-        QFETCH(int, framesSent);
+        QFETCH(QList<int>, refusedOnce);
+        QFETCH(QList<int>, refusedAlways);
+        QFETCH(QList<QByteArray>, frames);
         QFETCH(QString, message);
-        mem->stopAnsweringAfter(answered);
+        // Every line starts on.
+        for (int line : {0x41, 0x44, 0x43})
+            mem->board().receive(boardFrame(line, 1));
+        mem->onFrame = [this, refusedOnce, refusedAlways](const QByteArray& f) mutable {
+            const int command = static_cast<uint8_t>(f[1]);
+            if (refusedAlways.contains(command) || refusedOnce.removeOne(command)) {
+                sim::Fault fault;
+                fault.kind = sim::FaultKind::BoardError;
+                fault.frames = 1;
+                mem->board().setFault(fault);
+            }
+        };
         FixturePowerDown();
-        QCOMPARE(sent(), kPowerDown.mid(0, framesSent));
+        QCOMPARE(sent(), frames);
         QCOMPARE(bAbortTest, !message.isEmpty());
         QCOMPARE(dialogs->texts(), message.isEmpty() ? QStringList() : QStringList {message});
+        // A line the board refused stays on; no other line is left on because of it.
+        QCOMPARE(mem->board().loadSwitch(), refusedAlways.contains(0x41));
+        QCOMPARE(mem->board().packMinus(), refusedAlways.contains(0x44));
+        QCOMPARE(mem->board().packPlus(), refusedAlways.contains(0x43));
+    }
+
+    void powerDownToASilentBoard()
+    {
+        mem->stopAnsweringAfter(0);
+        FixturePowerDown();
+        QCOMPARE(sent(),
+            (QList<QByteArray> {boardFrame(0x41, 0), boardFrame(0x41, 0), boardFrame(0x44, 0), boardFrame(0x44, 0),
+                boardFrame(0x43, 0), boardFrame(0x43, 0)}));
+        QCOMPARE(dialogs->texts(),
+            QStringList {"Problem with Power Down routine for GPIO, Please check Communication Connections"});
+        QVERIFY(bAbortTest);
     }
 
     // The board lost the reply to the frame just before the power-down (it never answers
