@@ -7,16 +7,20 @@
 #include "app/Form2.h"
 #include "app/ProductionState.h"
 #include "eeprom/FlashRows.h"
+#include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "startup/Startup.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QStringList>
+
+#include <memory>
 
 namespace production_test {
 
@@ -77,6 +81,18 @@ inline void loadConstantsFromTheModule()
         ReadWriteFlashRow(value, 0, r, false, true);
     }
     bConstantsLoaded = true;
+}
+
+// A module whose count moves by 5 while its load is on, whatever the time, and a monotonic
+// clock ten times as fast as the real one, so the current test's hold takes a tenth of its
+// length. Cases put the real clock back with platform::setMonotonicClockForTesting({}).
+inline void useTestModule(MemoryBoard& mem)
+{
+    mem.gauge().setCountRate(0);
+    mem.gauge().setCountJumpOnLoad(5);
+    auto real = std::make_shared<QElapsedTimer>();
+    real->start();
+    platform::setMonotonicClockForTesting([real] { return 1000.0 + real->nsecsElapsed() / 1e8; });
 }
 
 inline QStringList resultColumn()
