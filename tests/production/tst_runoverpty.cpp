@@ -14,6 +14,7 @@
 #include "production/PageTabs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -135,6 +136,70 @@ private slots:
         QCOMPARE(switching(log()),
             (QList<QByteArray> {frame(0x43, 1), frame(0x44, 1), frame(0x41, 0), frame(0x44, 0), frame(0x43, 0)}));
         QVERIFY(!sim->board().packMinus());
+    }
+
+    void aModuleIgnoringWritesThenAGoodOne()
+    {
+        Form2& f = Form2::instance();
+        f.gFlash[0]->setTextMatrix(2, 1, QStringLiteral("3200")); // EDVF, &H77 -> &H90
+        sim->board().withBoard([](sim::BoardSim& b) {
+            sim::Fault ignoring;
+            ignoring.kind = sim::FaultKind::IgnoreEepromWrites;
+            b.setFault(ignoring);
+        });
+        QTest::mouseClick(f.txtPage[3], Qt::LeftButton);
+        QCOMPARE(resultColumn(), QStringList({"PASS", "PASS", "FAIL (EE Verify)", ""}));
+        QCOMPARE(verdict(), QStringLiteral("FAIL"));
+        // The next module is a good one, and it gets the file's byte.
+        sim->board().withBoard([](sim::BoardSim& b) { b.clearFault(); });
+        QTest::mouseClick(f.txtPage[3], Qt::LeftButton);
+        QCOMPARE(resultColumn(), QStringList({"PASS", "PASS", "PASS", "PASS"}));
+        QCOMPARE(verdict(), QStringLiteral("PASS"));
+        QCOMPARE(counts(), (QList<int> {1, 1, 0, 0, 1, 0, 3}));
+        QCOMPARE(f.gFlash[0]->TextMatrix(2, 1), QStringLiteral("3200"));
+        const auto eeprom = sim->board().withBoard([](sim::BoardSim& b) { return b.gauge().committedEeprom(); });
+        QCOMPARE(int(eeprom[1]), 0x90);
+    }
+
+    // A person presses STOP some seconds into a run: after STOP's power-down the module gets
+    // nothing but the fixture's off commands, and the run is over right after.
+    void stopSecondsIntoARun_data()
+    {
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("3 s") << 3000;
+        QTest::newRow("9 s") << 9000;
+    }
+    void stopSecondsIntoARun()
+    {
+        QFETCH(int, afterMs);
+        Form2& f = Form2::instance();
+        f.gFlash[0]->setTextMatrix(2, 1, QStringLiteral("3200"));
+        f.txtWriteNac->setText(QStringLiteral("500"));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        qsizetype framesAtStop = -1;
+        QElapsedTimer sinceStop;
+        QTimer::singleShot(afterMs, this, [&] {
+            framesAtStop = log().size();
+            QTest::mouseClick(f.txtPage[4], Qt::LeftButton);
+            sinceStop.start(); // STOP's own power-down is done
+        });
+        QTest::mouseClick(f.txtPage[3], Qt::LeftButton);
+        const qint64 endedAfter = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+        QVERIFY2(framesAtStop >= 0, "the run was over before STOP");
+        const QList<QByteArray> powerDown = {frame(0x41, 0), frame(0x44, 0), frame(0x43, 0)};
+        const QList<QByteArray> afterStop = log().mid(framesAtStop);
+        QVERIFY(afterStop.size() >= 3);
+        for (const QByteArray& fr : afterStop)
+            QVERIFY2(powerDown.contains(fr.left(4)), qPrintable(fr.toHex(' ')));
+        // Only the run's own power-down (three write delays) follows STOP's.
+        qInfo("run over %lld ms after STOP's power-down", endedAfter);
+        QVERIFY2(endedAfter >= 0 && endedAfter < 1500, qPrintable(QString::number(endedAfter)));
+        QCOMPARE(verdict(), QStringLiteral("Cancel"));
+        QCOMPARE(counts(), (QList<int> {0, 0, 0, 0, 0, 0, 1}));
+        QVERIFY(dialogs->shown.isEmpty());
+        QVERIFY(!sim->board().packPlus());
+        QVERIFY(!sim->board().withBoard([](sim::BoardSim& b) { return b.packMinus() || b.loadSwitch(); }));
     }
 
     void stopDuringProgramming()
