@@ -119,7 +119,7 @@ private slots:
         gauge().setCountRate(0);
         gauge().setCountJumpOnLoad(5);
         // The hold of the current test runs on the monotonic clock: ten times as fast here.
-        QElapsedTimer* real = new QElapsedTimer;
+        auto real = std::make_shared<QElapsedTimer>();
         real->start();
         platform::setMonotonicClockForTesting([real] { return 1000.0 + real->nsecsElapsed() / 1e8; });
         dialogs->shown.clear();
