@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 // Failure code of the module under test (protocol::FAIL_*): 0 no result, 1 the last step
 // passed, 10/20/30/40 the failed test row, 100 invalid sense resistor, 200 bad hex entry.
@@ -52,6 +53,14 @@ struct ProductionStats {
     uint8_t yFailRs = 0;
     uint8_t yFailEe = 0;
     uint8_t yFailRbi = 0;
+
+    // The largest serial number has been given to a counted module: the next module has none.
+    // Both START and the reporter ask this, so the largest number itself is still tested.
+    bool serialNumbersUsedUp() const
+    {
+        constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+        return lSerialNumber == kLargest && lSerialLast == kLargest;
+    }
 
     // Zeroes the counters (the serial numbers are the caller's business).
     void clearCounters()

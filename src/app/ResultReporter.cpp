@@ -47,11 +47,11 @@ uint8_t* failureCounter(uint8_t code)
 }
 
 // Why this module cannot be counted, or an empty text when it can. Counting must never
-// wrap an 8-bit counter or push the serial number past its limit.
+// wrap an 8-bit counter or give a serial number twice.
 QString countingRefused(uint8_t* kindCounter)
 {
     constexpr uint8_t kFull = std::numeric_limits<uint8_t>::max();
-    if (gStats.lSerialNumber == std::numeric_limits<int32_t>::max())
+    if (gStats.serialNumbersUsedUp())
         return kSerialLimitMessage;
     const uint8_t total = bModuleFailed ? gStats.yTotalFail : gStats.yTotalPass;
     if (*kindCounter == kFull || total == kFull || gStats.yTotalPass + gStats.yTotalFail >= kFull)
@@ -124,5 +124,8 @@ void ReportStepResult()
     gStats.yYield = static_cast<uint8_t>(platform::roundHalfEven(gStats.yTotalPass * 100.0 / counted));
     writeCell(data, 1, QString::number(gStats.lSerialNumber));
     writeCell(data, 4, QString::number(gStats.yYield) + QStringLiteral("%"));
-    ++gStats.lSerialNumber;
+    // The largest serial number stays put once given (it cannot grow further); that it was
+    // given is what refuses the next START.
+    if (gStats.lSerialNumber < std::numeric_limits<int32_t>::max())
+        ++gStats.lSerialNumber;
 }

@@ -9,9 +9,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cmath>
-#include <limits>
-
 namespace {
 
 // ReadIni's buffer holds 60 characters, the terminator included.
@@ -83,12 +80,11 @@ float writeDelayFromText(const QString& sText)
     if (!platform::isNumericWhole(sText))
         return kDefaultWriteDelay;
     const double value = platform::leadingNumber(sText);
-    // A number beyond the float range does not convert either.
-    if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
-        return kDefaultWriteDelay;
-    // Every transfer waits this long: a stored value beyond any board's need (a typing slip
-    // such as 1e30) would make each transfer wait for hours.
-    if (value > kLongestWriteDelay)
+    // Every transfer waits this long for its reply: with no wait (0, a negative number, or
+    // one too small for a float) no reply could arrive, and a stored value beyond any
+    // board's need (a typing slip such as 1e30) would make each transfer wait for hours.
+    // The comparisons are written so that a value that is not a number fails them too.
+    if (!(value > 0.0 && value <= kLongestWriteDelay) || float(value) == 0.0f)
         return kDefaultWriteDelay;
     return float(value);
 }

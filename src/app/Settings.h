@@ -19,7 +19,7 @@ QString ReadIni(const QString& sSection, const QString& sKey, const QString& sDe
 // ignore the result; it is false when nothing was written.
 bool WriteProfileString(const QString& sSection, const QString& sKey, const QString& sValue, const QString& sFile);
 
-// The "Write Delay" setting in seconds. A stored text that is not a number gives the
-// default 0.07 s rather than 0, because with no delay no reply could ever arrive; any
-// number, 0 included, is taken as it stands. The file is left as it is.
+// The "Write Delay" setting in seconds. A stored text that is not a number, or a number
+// that is not above 0 and at most 10, gives the default 0.07 s: with no delay no reply
+// could ever arrive. The file is left as it is.
 float writeDelayFromText(const QString& sText);

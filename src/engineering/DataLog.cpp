@@ -6,7 +6,6 @@
 #include "app/Form2.h"
 #include "app/Settings.h"
 #include "engineering/RegisterNames.h"
-#include "engineering/frmLogOptions.h"
 #include "platform/DateTimeText.h"
 #include "platform/Dialogs.h"
 #include "platform/NumberText.h"
@@ -297,8 +296,6 @@ void LogAutoTestData(const QString& sTrace)
         logFailure(Form2::instance(), error);
 }
 
-void mnuOptionsLograte_Click() { showLogOptions(&Form2::instance()); }
-
 void SelectAllLogs()
 {
     setAll(Form2::instance().chkSbsLog, true);
@@ -338,7 +335,6 @@ void setLogTimerPeriod(int milliseconds)
 void connectDataLogHandlers(Form2& f)
 {
     QObject::connect(f.mnuLog, &QAction::triggered, &f, [] { mnuLog_Click(); });
-    QObject::connect(f.mnuOptionsLograte, &QAction::triggered, &f, [] { mnuOptionsLograte_Click(); });
     QObject::connect(f.tmrLogging, &QTimer::timeout, &f, [] { tmrLogging_Timer(); });
     // The log goes with the window (the program's end); its records are on disk already.
     QObject::connect(&f, &QObject::destroyed, [] { closeLogFile(); });

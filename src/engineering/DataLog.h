@@ -39,9 +39,6 @@ void LogData();
 // Writes sTrace as one line into the running log; failures as LogData's.
 void LogAutoTestData(const QString& sTrace);
 
-// Options > "Set &Logging Options...": the log rate dialog.
-void mnuOptionsLograte_Click();
-
 // Check every log box, then every scan box.
 void SelectAllLogs();
 void SelectAllScans();
@@ -60,5 +57,5 @@ QString logRateRangeText();
 // period of 0 stops its ticks.
 void setLogTimerPeriod(int milliseconds);
 
-// Connects the two menu items and the logging timer.
+// Connects the File menu item and the logging timer.
 void connectDataLogHandlers(Form2& form);

@@ -11,6 +11,7 @@
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "comm/frmRS232.h"
+#include "engineering/frmLogOptions.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
@@ -107,6 +108,8 @@ void SetManualLoad(int16_t Index, int16_t iKeepMenus)
     Delay(kLoadSettle);
 }
 
+void mnuOptionsLograte_Click() { showLogOptions(&Form2::instance()); }
+
 void mnuOptionsSetBackColor_Click()
 {
     Form2& f = Form2::instance();
@@ -163,6 +166,7 @@ void connectOptionsMenuHandlers(Form2& f)
     for (int16_t i : {int16_t(0), int16_t(1)})
         connectMarkedItem(
             f, f.mnuOptionsManualLoadOnOff[static_cast<size_t>(i)], [i] { mnuOptionsManualLoadOnOff_Click(i); });
+    QObject::connect(f.mnuOptionsLograte, &QAction::triggered, &f, [] { mnuOptionsLograte_Click(); });
     QObject::connect(f.mnuOptionsSetBackColor, &QAction::triggered, &f, [] { mnuOptionsSetBackColor_Click(); });
     QObject::connect(f.mnuSpecialOptionsReset, &QAction::triggered, &f, [] { mnuSpecialOptionsReset_Click(); });
 }

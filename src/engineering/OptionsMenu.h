@@ -1,5 +1,6 @@
 // The Options menu commands: the COM port switch, the manual switch of the board's load line,
-// the panels' background colour and the gauge reset, and their wiring to the main window.
+// the data log's rate dialog, the panels' background colour and the gauge reset, and their
+// wiring to the main window.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@ class Form2;
 void mnuOptionsCommportSelect_Click(int16_t Index);
 // "Enable &Charger (E2 VCC=0V)" (0) / "Enable &Load (E2 VCC=5V)" (1).
 void mnuOptionsManualLoadOnOff_Click(int16_t Index);
+// "Set &Logging Options...": the data log's rate dialog.
+void mnuOptionsLograte_Click();
 // "Set Background &Color": paints the panels in a chosen colour and stores it.
 void mnuOptionsSetBackColor_Click();
 // "&Reset kr510X0": a full reset of the gauge.

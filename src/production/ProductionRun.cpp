@@ -170,9 +170,9 @@ QString unknownVersionMessage(uint8_t versionLow, uint8_t versionHigh)
 
 QString startRefusal(const ProductionStats& stats)
 {
-    // A module tested now could not be counted: the serial number cannot move on, or an 8-bit
+    // A module tested now could not be counted: every serial number was given, or an 8-bit
     // counter would wrap. Counters of one kind never exceed their total, nor a total the sum.
-    if (stats.lSerialNumber == std::numeric_limits<int32_t>::max())
+    if (stats.serialNumbersUsedUp())
         return kSerialLimitMessage;
     if (stats.yTotalPass + stats.yTotalFail >= std::numeric_limits<uint8_t>::max())
         return kCountersFullMessage;

@@ -16,7 +16,7 @@ class Form2;
 void clearModuleState();
 
 // START, after the page-tab click's common part: refuses without a loaded constants file
-// (frmEEPROMLoadMsg) and when the counters or the serial number are at their limit; otherwise
+// (frmEEPROMLoadMsg) and when the counters are full or every serial number was given; otherwise
 // tests the module in the fixture. Holds the busy guard for the whole run.
 void productionStart();
 // STOP, after the common part: aborts a run in progress and switches the fixture off, right

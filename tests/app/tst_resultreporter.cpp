@@ -324,12 +324,13 @@ private slots:
         }
     }
 
-    // A module that would take a counter past 255 or the serial number past its limit is not
+    // A module that would take a counter past 255, or find every serial number given, is not
     // counted; the operator is told once per module.
     void limits_data()
     {
         QTest::addColumn<QList<int>>("start"); // as counters()
         QTest::addColumn<int>("serial");
+        QTest::addColumn<int>("last"); // lSerialLast
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("moduleFailed");
         QTest::addColumn<QString>("cell"); // the failing row's result cell, row code / 10
@@ -339,30 +340,33 @@ private slots:
             = QStringLiteral("Production counters are full. Log the test summary to start a new period.");
         const QString serial = QStringLiteral("Serial number limit reached. Set a new starting serial number.");
         QTest::newRow("255 passes, pass")
-            << QList<int> {255, 0, 255, 0, 0, 0, 0, 100} << 300 << 1 << false << "" << full;
+            << QList<int> {255, 0, 255, 0, 0, 0, 0, 100} << 300 << 299 << 1 << false << "" << full;
         QTest::newRow("255 passes, code-1 failure")
-            << QList<int> {255, 0, 255, 0, 0, 0, 0, 100} << 300 << 1 << true << "" << full;
+            << QList<int> {255, 0, 255, 0, 0, 0, 0, 100} << 300 << 299 << 1 << true << "" << full;
         QTest::newRow("255 BAT failures")
-            << QList<int> {0, 255, 0, 255, 0, 0, 0, 0} << 300 << 10 << true << "FAIL" << full;
+            << QList<int> {0, 255, 0, 255, 0, 0, 0, 0} << 300 << 299 << 10 << true << "FAIL" << full;
         // A full kind counter refuses the module even while the totals have room.
         QTest::newRow("code-1 counter full alone")
-            << QList<int> {10, 0, 255, 0, 0, 0, 0, 100} << 300 << 1 << false << "" << full;
+            << QList<int> {10, 0, 255, 0, 0, 0, 0, 100} << 300 << 299 << 1 << false << "" << full;
         QTest::newRow("BAT counter full alone")
-            << QList<int> {10, 5, 10, 255, 0, 0, 0, 67} << 300 << 10 << true << "FAIL" << full;
+            << QList<int> {10, 5, 10, 255, 0, 0, 0, 67} << 300 << 299 << 10 << true << "FAIL" << full;
         QTest::newRow("255 failures, EE failure")
-            << QList<int> {0, 255, 0, 100, 100, 0, 55, 0} << 300 << 30 << true << "FAIL (EE Verify)" << full;
-        QTest::newRow("sum 255, pass") << QList<int> {200, 55, 200, 55, 0, 0, 0, 78} << 300 << 1 << false << "" << full;
+            << QList<int> {0, 255, 0, 100, 100, 0, 55, 0} << 300 << 299 << 30 << true << "FAIL (EE Verify)" << full;
+        QTest::newRow("sum 255, pass") << QList<int> {200, 55, 200, 55, 0, 0, 0, 78} << 300 << 299 << 1 << false << ""
+                                       << full;
         QTest::newRow("sum 255, RBI failure")
-            << QList<int> {200, 55, 200, 0, 0, 0, 55, 78} << 300 << 40 << true << "FAIL" << full;
-        QTest::newRow("last serial number, pass")
-            << QList<int> {0, 0, 0, 0, 0, 0, 0, 0} << kSerialMax << 1 << false << "" << serial;
-        QTest::newRow("last serial number, failure")
-            << QList<int> {1, 0, 1, 0, 0, 0, 0, 100} << kSerialMax << 20 << true << "FAIL" << serial;
+            << QList<int> {200, 55, 200, 0, 0, 0, 55, 78} << 300 << 299 << 40 << true << "FAIL" << full;
+        // The largest serial number already went to a counted module.
+        QTest::newRow("serial numbers used up, pass")
+            << QList<int> {1, 0, 1, 0, 0, 0, 0, 100} << kSerialMax << kSerialMax << 1 << false << "" << serial;
+        QTest::newRow("serial numbers used up, failure")
+            << QList<int> {1, 0, 1, 0, 0, 0, 0, 100} << kSerialMax << kSerialMax << 20 << true << "FAIL" << serial;
     }
     void limits()
     {
         QFETCH(QList<int>, start);
         QFETCH(int, serial);
+        QFETCH(int, last);
         QFETCH(int, code);
         QFETCH(bool, moduleFailed);
         QFETCH(QString, cell);
@@ -373,7 +377,7 @@ private slots:
         for (int i = 0; i < 8; ++i)
             *fields[i] = static_cast<uint8_t>(start[i]);
         gStats.lSerialNumber = serial;
-        gStats.lSerialLast = serial - 1;
+        gStats.lSerialLast = last;
 
         Form2& f = Form2::instance();
         const QStringList dataBefore = dataColumn(f.gSBS[1]);
@@ -383,7 +387,7 @@ private slots:
             QVERIFY(bSkipRemainingSteps);
             QCOMPARE(counters(), start);
             QCOMPARE(gStats.lSerialNumber, serial);
-            QCOMPARE(gStats.lSerialLast, serial - 1);
+            QCOMPARE(gStats.lSerialLast, last);
             QCOMPARE(shownLabels(), QStringLiteral("cancel"));
             QCOMPARE(f.lblCancel->text(), QStringLiteral("Error"));
             if (code != 1)
@@ -446,11 +450,21 @@ private slots:
         QVERIFY(dialogs->shown.isEmpty());
         QCOMPARE(gStats.lSerialNumber, kSerialMax);
         QCOMPARE(Form2::instance().gSBS[1]->TextMatrix(1, 1), QStringLiteral("2147483646"));
+        // The largest number is given to a counted module and stays put.
+        hideVerdicts();
+        report(20, true);
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(shownLabels(), QStringLiteral("fail"));
+        QCOMPARE(gStats.lSerialNumber, kSerialMax);
+        QCOMPARE(gStats.lSerialLast, kSerialMax);
+        QCOMPARE(counters(), (QList<int> {1, 1, 1, 0, 1, 0, 0, 50}));
+        QCOMPARE(Form2::instance().gSBS[1]->TextMatrix(1, 1), QStringLiteral("2147483647"));
         hideVerdicts();
         report(1);
         QCOMPARE(dialogs->texts(), QStringList {"Serial number limit reached. Set a new starting serial number."});
         QCOMPARE(gStats.lSerialNumber, kSerialMax);
-        QCOMPARE(gStats.yTotalPass, uint8_t(1));
+        QCOMPARE(gStats.lSerialLast, kSerialMax);
+        QCOMPARE(counters(), (QList<int> {1, 1, 1, 0, 1, 0, 0, 50}));
     }
 };
 

@@ -233,7 +233,12 @@ void TestSettings::writeDelayFromText_data()
     QTest::newRow("number then letters") << "0.05s" << 0.07f;
     QTest::newRow("two points") << "0.0.5" << 0.07f;
     QTest::newRow("decimal comma") << "0,05" << 0.07f;
-    QTest::newRow("zero kept") << "0" << 0.0f;
+    QTest::newRow("zero") << "0" << 0.07f;
+    QTest::newRow("negative") << "-0.05" << 0.07f;
+    QTest::newRow("too small for a float") << "1e-50" << 0.07f;
+    QTest::newRow("not a number") << "nan" << 0.07f;
+    QTest::newRow("minus infinity") << "-1e400" << 0.07f;
+    QTest::newRow("smallest step kept") << "0.001" << 0.001f;
     QTest::newRow("number") << "0.05" << 0.05f;
     QTest::newRow("blanks around") << " 0.2\t" << 0.2f;
     QTest::newRow("sign") << "+1.5" << 1.5f;

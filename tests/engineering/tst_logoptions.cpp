@@ -7,6 +7,7 @@
 #include "app/Form2.h"
 #include "app/Settings.h"
 #include "engineering/DataLog.h"
+#include "engineering/OptionsMenu.h"
 #include "engineering/RegisterNames.h"
 #include "engineering/frmLogOptions.h"
 #include "platform/ProfileFile.h"

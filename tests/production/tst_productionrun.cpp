@@ -119,7 +119,7 @@ private slots:
         gauge().setCountRate(0);
         gauge().setCountJumpOnLoad(5);
         // The hold of the current test runs on the monotonic clock: ten times as fast here.
-        QElapsedTimer* real = new QElapsedTimer;
+        auto real = std::make_shared<QElapsedTimer>();
         real->start();
         platform::setMonotonicClockForTesting([real] { return 1000.0 + real->nsecsElapsed() / 1e8; });
         dialogs->shown.clear();
@@ -307,20 +307,23 @@ private slots:
         QTest::addColumn<int>("totalPass");
         QTest::addColumn<int>("totalFail");
         QTest::addColumn<int>("serial");
+        QTest::addColumn<int>("last");
         QTest::addColumn<QString>("message");
-        QTest::newRow("counters full") << 200 << 55 << 256 << kCountersFullMessage;
-        QTest::newRow("serial number at its limit")
-            << 3 << 1 << std::numeric_limits<int32_t>::max() << kSerialLimitMessage;
+        QTest::newRow("counters full") << 200 << 55 << 256 << 255 << kCountersFullMessage;
+        QTest::newRow("serial numbers used up") << 3 << 1 << std::numeric_limits<int32_t>::max()
+                                                << std::numeric_limits<int32_t>::max() << kSerialLimitMessage;
     }
     void startRefusedAtALimit()
     {
         QFETCH(int, totalPass);
         QFETCH(int, totalFail);
         QFETCH(int, serial);
+        QFETCH(int, last);
         QFETCH(QString, message);
         gStats.yTotalPass = static_cast<uint8_t>(totalPass);
         gStats.yTotalFail = static_cast<uint8_t>(totalFail);
         gStats.lSerialNumber = serial;
+        gStats.lSerialLast = last;
         const QList<int> before = counts();
         txtPage_Click(3);
         QCOMPARE(dialogs->texts(), QStringList {message});
@@ -334,23 +337,51 @@ private slots:
         QTest::addColumn<int>("totalPass");
         QTest::addColumn<int>("totalFail");
         QTest::addColumn<int>("serial");
+        QTest::addColumn<int>("last");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("room for one more") << 254 << 0 << 255 << QString();
-        QTest::newRow("255 counted") << 254 << 1 << 256 << kCountersFullMessage;
-        QTest::newRow("serial one below its limit") << 0 << 0 << std::numeric_limits<int32_t>::max() - 1 << QString();
-        QTest::newRow("serial at its limit") << 0 << 0 << std::numeric_limits<int32_t>::max() << kSerialLimitMessage;
+        constexpr int kLargest = std::numeric_limits<int32_t>::max();
+        QTest::newRow("room for one more") << 254 << 0 << 255 << 254 << QString();
+        QTest::newRow("255 counted") << 254 << 1 << 256 << 255 << kCountersFullMessage;
+        QTest::newRow("serial one below its limit") << 0 << 0 << kLargest - 1 << kLargest - 2 << QString();
+        QTest::newRow("largest serial not yet given") << 0 << 0 << kLargest << kLargest - 1 << QString();
+        QTest::newRow("largest serial set again after a new start") << 0 << 0 << kLargest << 5 << QString();
+        QTest::newRow("serial numbers used up") << 0 << 0 << kLargest << kLargest << kSerialLimitMessage;
     }
     void startRefusal()
     {
         QFETCH(int, totalPass);
         QFETCH(int, totalFail);
         QFETCH(int, serial);
+        QFETCH(int, last);
         QFETCH(QString, refusal);
         ProductionStats stats;
         stats.yTotalPass = static_cast<uint8_t>(totalPass);
         stats.yTotalFail = static_cast<uint8_t>(totalFail);
         stats.lSerialNumber = serial;
+        stats.lSerialLast = last;
         QCOMPARE(::startRefusal(stats), refusal);
+    }
+
+    // The largest serial number is tested and counted like any other; only the START after
+    // it is refused, and the number never wraps.
+    void largestSerialNumberIsTestedOnce()
+    {
+        constexpr int kLargest = std::numeric_limits<int32_t>::max();
+        gStats.lSerialNumber = kLargest;
+        gStats.lSerialLast = kLargest - 1;
+        txtPage_Click(3);
+        QCOMPARE(verdict(), QStringLiteral("PASS"));
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(counts(), (QList<int> {1, 0, 0, 0, 0, 0, kLargest}));
+        QCOMPARE(gStats.lSerialLast, kLargest);
+        QCOMPARE(Form2::instance().gSBS[1]->TextMatrix(1, 1), QStringLiteral("2147483647"));
+
+        clearSent();
+        txtPage_Click(3);
+        QCOMPARE(dialogs->texts(), QStringList {kSerialLimitMessage});
+        QVERIFY(sent().isEmpty());
+        QCOMPARE(counts(), (QList<int> {1, 0, 0, 0, 0, 0, kLargest}));
+        QCOMPARE(gStats.lSerialLast, kLargest);
     }
 
     void unknownVersionMessage_data()

@@ -1,0 +1,125 @@
+// The sample constants file samples/simulator-module.gg, which lets a new user walk the
+// operator's road without the engineer's login: it is exactly what File > Save writes for the
+// simulator's module read in engineering units with a 20 mOhm sense resistor, it loads through
+// File > Open without a message, and a START with it passes and programs the simulator's
+// own EEPROM bytes.
+#include "MemoryBoard.h"
+#include "ProductionFixture.h"
+#include "ScriptedDialogs.h"
+#include "app/Form2.h"
+#include "app/ProductionState.h"
+#include "eeprom/ConstantFileCommands.h"
+#include "eeprom/EepromCommands.h"
+#include "production/PageTabs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace production_test;
+
+namespace {
+
+const QString kSample = QStringLiteral(KR4470X_SOURCE_DIR "/samples/simulator-module.gg");
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSampleFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir iniDir;
+    QTemporaryDir files;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<MemoryBoard> mem;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(iniDir.isValid());
+        QVERIFY(files.isValid());
+        qputenv("KR4470X_INI_DIR", iniDir.path().toLocal8Bit());
+    }
+
+    void init()
+    {
+        dialogs = std::make_unique<ScriptedDialogs>();
+        mem = std::make_unique<MemoryBoard>();
+        gStats = ProductionStats();
+        startProgram(*mem, iniDir.path());
+    }
+
+    void cleanup()
+    {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        Form2::unload();
+        mem.reset();
+        dialogs.reset();
+    }
+
+    // Read EEPROM and Save, as the engineer would make the file.
+    void sampleIsWhatSaveWrites()
+    {
+        Form2& f = Form2::instance();
+        f.txtRs->setText(QStringLiteral("20"));
+        f.ChkEngUnits[0]->setChecked(true);
+        cmdReadAllFlash_Click();
+        const QString saved = files.filePath(QStringLiteral("module.gg"));
+        dialogs->fileAnswers.enqueue(saved);
+        mnuFileSaveDataEEPROM_Click();
+        QVERIFY(dialogs->shown.isEmpty());
+
+        const QByteArray sample = readAll(kSample);
+        QVERIFY(!sample.isEmpty());
+        // The customer-ID keys are in the sample as the program reads them; a save that does
+        // not write them yet must match the sample without them.
+        QByteArray withoutIds = sample;
+        for (const char* key : {"Use CustID1=False\r\n", "Use CustID2=False\r\n", "Use CustID3=False\r\n"}) {
+            QVERIFY(sample.contains(key));
+            withoutIds.replace(key, "");
+        }
+        const QByteArray written = readAll(saved);
+        if (written != sample)
+            QCOMPARE(written, withoutIds);
+    }
+
+    void sampleLoadsAndPasses()
+    {
+        Form2& f = Form2::instance();
+        QVERIFY(!bConstantsLoaded);
+        dialogs->fileAnswers.enqueue(kSample);
+        mnuFileOpenDataEEPROM_Click();
+        QVERIFY(dialogs->shown.isEmpty());
+        QVERIFY(bConstantsLoaded);
+        QVERIFY(f.ChkEngUnits[0]->isChecked());
+        QCOMPARE(f.txtRs->text(), QStringLiteral("20.00"));
+
+        // A module whose count moves by 6 while its load is on, as the simulator's own.
+        mem->gauge().setCountRate(0);
+        mem->gauge().setCountJumpOnLoad(6);
+        mem->clearFrames();
+        txtPage_Click(3);
+        QCOMPARE(resultColumn(), (QStringList {"PASS", "PASS", "PASS", "PASS"}));
+        QCOMPARE(verdict(), QStringLiteral("PASS"));
+        QVERIFY(dialogs->shown.isEmpty());
+
+        // Each of the ten bytes was written with the simulator's own value, and kept.
+        const sim::GaugeModel::Eeprom bytes = sim::GaugeModel::defaultEeprom();
+        const QList<QByteArray> sent = heads(mem->link().written);
+        for (int i = 0; i < int(bytes.size()); ++i)
+            QVERIFY2(sent.contains(head(writeOf(0x76 + i, bytes[size_t(i)]))), qPrintable(QString::number(i)));
+        QVERIFY(mem->gauge().committedEeprom() == bytes);
+    }
+};
+
+QTEST_MAIN(TestSampleFile)
+#include "tst_samplefile.moc"
