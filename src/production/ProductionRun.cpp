@@ -211,11 +211,13 @@ void productionStart()
     uint8_t high = 0;
     uint8_t low = 0;
     ReadFiloWordRetry(p::REG_DEVICE_VERSION, high, low, runAborted);
-    if (const int32_t part = partNumberOf(high); part != 0 && !runAborted()) {
-        gStats.lPartNumber = part;
-    } else if (!runAborted()) {
-        platform::MsgBox(unknownVersionMessage(low, high));
-        bAbortTest = true;
+    if (!runAborted()) {
+        if (const int32_t part = partNumberOf(high)) {
+            gStats.lPartNumber = part;
+        } else {
+            platform::MsgBox(unknownVersionMessage(low, high));
+            bAbortTest = true;
+        }
     }
 
     // The current test spans the voltage test and the programming: its load goes on first and
