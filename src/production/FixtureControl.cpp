@@ -44,7 +44,8 @@ void showPowerDownProblem(const char* line)
 void FixturePowerUp()
 {
     if (WriteBoardI2C(protocol::BOARD_PACK_PLUS, protocol::BOARD_ON, 0, 0) == protocol::COMM_OK) {
-        Delay(0.25f);
+        // The module settles; STOP pressed meanwhile needs no settled module.
+        Delay(0.25f, [] { return bAbortTest; });
         return;
     }
     platform::MsgBox(QStringLiteral("Problem with Power Up routine, Please check Communication Connections"));

@@ -234,6 +234,7 @@ private slots:
         QTest::addColumn<int>("nth");
         QTest::addColumn<int>("afterMs"); // ... this long after it
         QTest::addColumn<QString>("setup");
+        QTest::newRow("in the power-up's settling wait") << boardFrame(0x43, 1) << 1 << 0 << "";
         QTest::newRow("in the wait before the voltage read") << boardFrame(0x44, 1) << 1 << 300 << "";
         QTest::newRow("between the voltage read's tries") << readOf(0x09) << 3 << 0 << "voltage unread";
         QTest::newRow("while programming the rows") << boardFrame(0x41, 0) << 3 << 0 << "";
