@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -92,3 +93,9 @@ struct RowLabel {
     bool blanked = false;
 };
 RowLabel customerIdLabel(const ConstantRow& row, const CustomerIds& ids);
+
+// Every name the row's field goes by with the boxes as they are: the customer-ID name while
+// it serves as one, none for an idle half, otherwise its name as built and its relabelled
+// name when they differ (engineering row 9 reads "Customer ID#3" until a box is first
+// clicked and "Initial Max Load" afterwards, with the same byte behind both).
+QStringList namesOfRow(const ConstantRow& row, const CustomerIds& ids);
