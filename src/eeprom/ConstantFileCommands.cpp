@@ -1,6 +1,7 @@
 // Open and Save of constant files: the file dialogs (the save asks about an existing file
-// through chooseFileToWrite), the busy pointer, what a load fills in and in which order, and
-// every failure message. The file format itself is ConstantFiles'.
+// through chooseFileToWrite), the busy pointer, what a load fills in and in which order, the
+// names a row is looked up under, and every failure message. The file format itself is
+// ConstantFiles'.
 #include "eeprom/ConstantFileCommands.h"
 
 #include "app/BoardBusy.h"

@@ -36,8 +36,8 @@ struct ConstantsSnapshot {
 };
 
 // The keys a save writes, in order: the product name, the units, the customer-ID boxes,
-// each constant row, each hex byte, the sense resistor. A row whose name is empty (the idle half of a byte used as
-// a customer ID) is left out: an empty key cannot be stored.
+// each constant row, each hex byte, the sense resistor. A row whose name is empty (the idle
+// half of a byte used as a customer ID) is left out: an empty key cannot be stored.
 QList<ProfileEntry> constantsFileEntries(const ConstantsSnapshot& snapshot);
 
 // Sets every entry in the profile file at `path` and replaces the file in one step, so a

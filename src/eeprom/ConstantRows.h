@@ -1,8 +1,9 @@
 // The constant rows of both views of the gauge's ten EEPROM bytes, written once: each row's
 // name and unit as built, its register and field type, its conversion with the sense
 // resistor, its display format, whether it needs a valid sense resistor, and what it becomes
-// while its byte serves as a customer ID. The grids, the row conversions, the raw layouts
-// and the customer-ID relabelling all read this table; it knows no widget.
+// while its byte serves as a customer ID. The grids, the row conversions, the raw layouts,
+// the customer-ID relabelling and the constant-file load all read this table; it knows no
+// widget.
 #pragma once
 
 #include <QString>

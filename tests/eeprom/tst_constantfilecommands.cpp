@@ -423,8 +423,8 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::newRow("a key missing") << true << -1 << QByteArray("Taper Current=10.5\r\n") << QByteArray()
                                        << "no value for \"Taper Current\"";
-        QTest::newRow("an empty value") << true << -1 << QByteArray("Taper Current=10.5") << QByteArray("Taper Current=")
-                                        << "no value for \"Taper Current\"";
+        QTest::newRow("an empty value") << true << -1 << QByteArray("Taper Current=10.5")
+                                        << QByteArray("Taper Current=") << "no value for \"Taper Current\"";
         QTest::newRow("raw view, two keys missing")
             << false << -1 << QByteArray("Initial LMD=26\r\nEDVF Threshold=119\r\n") << QByteArray()
             << "no value for \"Initial LMD\", \"EDVF Threshold\"";

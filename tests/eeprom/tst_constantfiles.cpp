@@ -249,8 +249,8 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::newRow("all given") << QStringList {"998", "", "C9", "7"} << "";
         QTest::newRow("one missing") << QStringList {"998", "", "", "7"} << "no value for \"Initial Max Load\"";
-        QTest::newRow("blank and short")
-            << QStringList {" ", "", "C9"} << "no value for \"Initial LMD\", \"Taper Current\"";
+        QTest::newRow("blank and short") << QStringList {" ", "", "C9"}
+                                         << "no value for \"Initial LMD\", \"Taper Current\"";
     }
     void missingValues()
     {

@@ -180,7 +180,8 @@ private slots:
         txtPage_Click(3);
         // The programming step also writes the idle half of a customer ID, from its cell that
         // a load leaves empty, over the ID's low bits.
-        QEXPECT_FAIL("engineering, customer ID #1", "the idle half is programmed as 0 over &H7F's low nibble", Continue);
+        QEXPECT_FAIL(
+            "engineering, customer ID #1", "the idle half is programmed as 0 over &H7F's low nibble", Continue);
         QEXPECT_FAIL("engineering, customer ID #2", "the idle half is programmed as 0 over &H7E's bits 1..0", Continue);
         QCOMPARE(mem->gauge().committedEeprom(), kSavedModule);
     }
