@@ -1,22 +1,27 @@
 // What the production-run and page-tab tests share: the program started as Form_Load starts
 // it against the board simulator behind the in-memory port, the constants a loaded file
-// would leave, and readings of the result column, the counters, the verdict and the frames.
+// would leave, a faster clock for the current test's hold, and readings of the result column,
+// the counters, the verdict and the frames.
 #pragma once
 
 #include "MemoryBoard.h"
 #include "app/Form2.h"
 #include "app/ProductionState.h"
 #include "eeprom/FlashRows.h"
+#include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "startup/Startup.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QStringList>
+
+#include <memory>
 
 namespace production_test {
 
@@ -77,6 +82,15 @@ inline void loadConstantsFromTheModule()
         ReadWriteFlashRow(value, 0, r, false, true);
     }
     bConstantsLoaded = true;
+}
+
+// The hold of the current test runs on the monotonic clock: ten times as fast in a test. The
+// case's cleanup puts the real clock back (setMonotonicClockForTesting({})).
+inline void runHoldsTenTimesFaster()
+{
+    auto real = std::make_shared<QElapsedTimer>();
+    real->start();
+    platform::setMonotonicClockForTesting([real] { return 1000.0 + real->nsecsElapsed() / 1e8; });
 }
 
 inline QStringList resultColumn()

@@ -117,10 +117,7 @@ private slots:
     {
         dialogs = std::make_unique<ScriptedDialogs>();
         gStats = ProductionStats();
-        // The hold of the current test runs on the monotonic clock: ten times as fast here.
-        QElapsedTimer* real = new QElapsedTimer;
-        real->start();
-        platform::setMonotonicClockForTesting([real] { return 1000.0 + real->nsecsElapsed() / 1e8; });
+        runHoldsTenTimesFaster();
         caseScope = new QObject;
         watchdog.start();
     }

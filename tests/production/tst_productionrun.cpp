@@ -118,10 +118,7 @@ private slots:
         // A module whose count moves by 5 while its load is on, whatever the time.
         gauge().setCountRate(0);
         gauge().setCountJumpOnLoad(5);
-        // The hold of the current test runs on the monotonic clock: ten times as fast here.
-        QElapsedTimer* real = new QElapsedTimer;
-        real->start();
-        platform::setMonotonicClockForTesting([real] { return 1000.0 + real->nsecsElapsed() / 1e8; });
+        runHoldsTenTimesFaster();
         dialogs->shown.clear();
         mem->clearFrames();
         clearSent();
