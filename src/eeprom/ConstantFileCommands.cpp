@@ -1,6 +1,7 @@
 // Open and Save of constant files: the file dialogs (the save asks about an existing file
-// through chooseFileToWrite), the busy pointer, what a load fills in and in which order, and
-// every failure message. The file format itself is ConstantFiles'.
+// through chooseFileToWrite), the busy pointer, what a load fills in and in which order, the
+// names a row is looked up under, and every failure message. The file format itself is
+// ConstantFiles'.
 #include "eeprom/ConstantFileCommands.h"
 
 #include "app/BoardBusy.h"
@@ -8,6 +9,8 @@
 #include "app/Form2.h"
 #include "app/ProductionState.h"
 #include "eeprom/ConstantFiles.h"
+#include "eeprom/ConstantRows.h"
+#include "eeprom/FlashRows.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/NumberText.h"
@@ -88,6 +91,8 @@ ConstantsSnapshot snapshotOf(const Form2& f)
 {
     ConstantsSnapshot s;
     s.engineering = f.ChkEngUnits[0]->isChecked();
+    for (size_t i = 0; i < s.customerIds.size(); ++i)
+        s.customerIds[i] = f.chkUseAsId[i]->isChecked();
     const FlexGrid* view = f.gFlash[s.engineering ? 0 : 2];
     const QStringList names = column(view, 0);
     const QStringList values = column(view, 1);
@@ -104,22 +109,64 @@ ConstantsSnapshot snapshotOf(const Form2& f)
     return s;
 }
 
+// Each key its own name only.
+QList<QStringList> singleNames(const QStringList& keys)
+{
+    QList<QStringList> out;
+    for (const QString& key : keys)
+        out << QStringList {key};
+    return out;
+}
+
+// The names each constant row of a view is looked up under: the one its Name cell shows
+// first, then the other names of the same field, so that a row relabelled in one session
+// finds the value a file saved under its other label. A row without a name has none.
+QList<QStringList> fileNamesOfRows(const FlexGrid* g, ConstantView view, const CustomerIds& ids)
+{
+    QList<QStringList> out;
+    for (int r = 1; r < g->Rows(); ++r) {
+        const QString shown = g->TextMatrix(r, 0);
+        const ConstantRow* row = constantRow(view, r);
+        QStringList names;
+        if (!shown.trimmed().isEmpty()) {
+            names << shown;
+            for (const QString& other : row ? namesOfRow(*row, ids) : QStringList()) {
+                if (!names.contains(other))
+                    names << other;
+            }
+        }
+        out << names;
+    }
+    return out;
+}
+
 // The fills of a load up to the sense resistor; false (after its message) when the file
 // cannot be taken further.
 bool fillFromFile(Form2& f, const ProfileLookup& lookup, BusyPointer& pointer)
 {
     // The boxes first: their handlers switch the view and rename the customer-ID rows, and
     // each row is then looked up under the name it bears.
-    f.ChkEngUnits[0]->setChecked(engineeringUnitsOf(lookup));
+    const bool engineering = engineeringUnitsOf(lookup);
+    f.ChkEngUnits[0]->setChecked(engineering);
     const std::array<bool, 3> ids = customerIdsOf(lookup);
     for (size_t i = 0; i < ids.size(); ++i)
         f.chkUseAsId[i]->setChecked(ids[i]);
-    for (size_t g : {0, 2})
-        setColumn(f.gFlash[g], 1, valuesOf(lookup, kConstantsSection, column(f.gFlash[g], 0)));
+    const CustomerIds boxes = customerIdBoxes();
+    for (ConstantView view : {ConstantView::Engineering, ConstantView::Native}) {
+        FlexGrid* g = f.gFlash[static_cast<size_t>(view)];
+        setColumn(g, 1, valuesOf(lookup, kConstantsSection, fileNamesOfRows(g, view, boxes)));
+    }
     FlexGrid* image = f.gFlash[1];
     for (int c : {0, 2})
-        setColumn(image, c + 1, valuesOf(lookup, kHexConstantsSection, column(image, c)));
-    QString error;
+        setColumn(image, c + 1, valuesOf(lookup, kHexConstantsSection, singleNames(column(image, c))));
+    // A row of the view the file was saved in without a value would be programmed as 0.
+    const FlexGrid* selected = f.gFlash[engineering ? 0 : 2];
+    QString error = missingValues(column(selected, 0), column(selected, 1));
+    if (!error.isEmpty()) {
+        pointer.restore();
+        fileError(kOpenError, error);
+        return false;
+    }
     const std::optional<float> rs = senseResistorOf(lookup, &error);
     if (!rs) {
         pointer.restore();
@@ -172,12 +219,17 @@ void mnuFileOpenDataEEPROM_Click()
         platform::MsgBox(QStringLiteral("Invalid File"));
         return;
     }
+    bool filled = false;
     try {
-        if (!fillFromFile(f, lookup, pointer))
-            return;
+        filled = fillFromFile(f, lookup, pointer);
     } catch (const std::exception& e) {
         pointer.restore();
         fileError(kOpenError, QString::fromLocal8Bit(e.what()));
+    }
+    if (!filled) {
+        // The panel now holds part of this file: an earlier file no longer stands behind
+        // it, so START must not program it.
+        bConstantsLoaded = false;
         return;
     }
     startProductionRun(f);

@@ -16,6 +16,9 @@
 namespace {
 
 const QString kTrue = QStringLiteral("True");
+// The keys of chkUseAsId(0), (1), (2).
+const std::array<QString, 3> kCustomerIdKeys {
+    QStringLiteral("Use CustID1"), QStringLiteral("Use CustID2"), QStringLiteral("Use CustID3")};
 // A value no key of a written draft can have: what a key that is not there reads as.
 const QString kMissing = QStringLiteral("\x01missing\x01");
 
@@ -37,6 +40,9 @@ QList<ProfileEntry> constantsFileEntries(const ConstantsSnapshot& s)
     out.append({kDeviceSection, QStringLiteral("Name"), kConstantsProductName});
     out.append({kConfigurationSection, QStringLiteral("Data Units"),
         s.engineering ? QStringLiteral("Engineering") : QStringLiteral("Native")});
+    // Before the rows: a load sets the boxes first, and they decide which names it finds.
+    for (size_t i = 0; i < kCustomerIdKeys.size(); ++i)
+        out.append({kConstantsSection, kCustomerIdKeys[i], s.customerIds[i] ? kTrue : QStringLiteral("False")});
     for (const auto& [name, value] : s.rows) {
         if (!name.trimmed().isEmpty())
             out.append({kConstantsSection, name, value});
@@ -136,17 +142,37 @@ bool engineeringUnitsOf(const ProfileLookup& lookup)
 
 std::array<bool, 3> customerIdsOf(const ProfileLookup& lookup)
 {
-    return {lookup(kConstantsSection, QStringLiteral("Use CustID1")) == kTrue,
-        lookup(kConstantsSection, QStringLiteral("Use CustID2")) == kTrue,
-        lookup(kConstantsSection, QStringLiteral("Use CustID3")) == kTrue};
+    std::array<bool, 3> ids {};
+    for (size_t i = 0; i < ids.size(); ++i)
+        ids[i] = lookup(kConstantsSection, kCustomerIdKeys[i]) == kTrue;
+    return ids;
 }
 
-QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const QStringList& keys)
+QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const QList<QStringList>& names)
 {
     QStringList out;
-    for (const QString& key : keys)
-        out << (key.trimmed().isEmpty() ? QString() : lookup(section, key));
+    for (const QStringList& entry : names) {
+        QString value;
+        for (qsizetype i = 0; i < entry.size(); ++i) {
+            const QString found = entry[i].trimmed().isEmpty() ? QString() : lookup(section, entry[i]);
+            if (i == 0 || !found.trimmed().isEmpty())
+                value = found;
+            if (!found.trimmed().isEmpty())
+                break;
+        }
+        out << value;
+    }
     return out;
+}
+
+QString missingValues(const QStringList& names, const QStringList& values)
+{
+    QStringList lacking;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (!names[i].trimmed().isEmpty() && values.value(i).trimmed().isEmpty())
+            lacking << quoted(names[i]);
+    }
+    return lacking.isEmpty() ? QString() : QStringLiteral("no value for ") + lacking.join(QStringLiteral(", "));
 }
 
 std::optional<float> senseResistorOf(const ProfileLookup& lookup, QString* error)

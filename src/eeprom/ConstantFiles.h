@@ -29,14 +29,15 @@ struct ProfileEntry {
 // What a save takes from the constants panel.
 struct ConstantsSnapshot {
     bool engineering = false;            // "Display Engineering Units" is checked
+    std::array<bool, 3> customerIds {};  // chkUseAsId(0..2): they decide the rows' names
     QList<QPair<QString, QString>> rows; // name and value cells of the current view's constant rows
     QList<QPair<QString, QString>> hex;  // address and data cells of the hex image: column 0, then column 2
     QString senseResistor;               // the sense-resistor entry as typed
 };
 
-// The keys a save writes, in order: the product name, the units, each constant row, each
-// hex byte, the sense resistor. A row whose name is empty (the idle half of a byte used as
-// a customer ID) is left out: an empty key cannot be stored.
+// The keys a save writes, in order: the product name, the units, the customer-ID boxes,
+// each constant row, each hex byte, the sense resistor. A row whose name is empty (the idle
+// half of a byte used as a customer ID) is left out: an empty key cannot be stored.
 QList<ProfileEntry> constantsFileEntries(const ConstantsSnapshot& snapshot);
 
 // Sets every entry in the profile file at `path` and replaces the file in one step, so a
@@ -57,9 +58,13 @@ bool isConstantsFile(const ProfileLookup& lookup);
 bool engineeringUnitsOf(const ProfileLookup& lookup);
 // "Use CustID1".."Use CustID3" are "True": the states of chkUseAsId(0..2).
 std::array<bool, 3> customerIdsOf(const ProfileLookup& lookup);
-// The value of each named key of `section`, in order; an empty name or a missing key gives
-// an empty text.
-QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const QStringList& keys);
+// The value of each entry of `section`, in order. An entry lists the names its value may be
+// stored under, most likely first: the first one with a value that is not blank gives it;
+// with none, the first name's value as it is (an empty text for a missing key or no name).
+QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const QList<QStringList>& names);
+// What a load lacks: `no value for "A", "B"` naming each row with a name whose value is
+// missing or blank; an empty text when every named row has a value.
+QString missingValues(const QStringList& names, const QStringList& values);
 // "Sense Resistor" as a 32-bit float; nullopt with a description when it is missing, not a
 // number or out of range.
 std::optional<float> senseResistorOf(const ProfileLookup& lookup, QString* error);

@@ -148,3 +148,16 @@ RowLabel customerIdLabel(const ConstantRow& row, const CustomerIds& ids)
         return {QString::fromUtf8(use.idName), QString::fromUtf8(use.idUnit), false};
     return {QString::fromUtf8(use.plainName), QString::fromUtf8(use.plainUnit), false};
 }
+
+QStringList namesOfRow(const ConstantRow& row, const CustomerIds& ids)
+{
+    if (idleHalfOfCustomerId(row, ids))
+        return {};
+    if (usedAsCustomerId(row, ids))
+        return {QString::fromUtf8(row.customerId.idName)};
+    QStringList names {QString::fromUtf8(row.name)};
+    const QString plain = QString::fromUtf8(row.customerId.plainName);
+    if (!plain.isEmpty() && plain != names.first())
+        names << plain;
+    return names;
+}

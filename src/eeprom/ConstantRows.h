@@ -1,11 +1,13 @@
 // The constant rows of both views of the gauge's ten EEPROM bytes, written once: each row's
 // name and unit as built, its register and field type, its conversion with the sense
 // resistor, its display format, whether it needs a valid sense resistor, and what it becomes
-// while its byte serves as a customer ID. The grids, the row conversions, the raw layouts
-// and the customer-ID relabelling all read this table; it knows no widget.
+// while its byte serves as a customer ID. The grids, the row conversions, the raw layouts,
+// the customer-ID relabelling and the constant-file load all read this table; it knows no
+// widget.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -92,3 +94,9 @@ struct RowLabel {
     bool blanked = false;
 };
 RowLabel customerIdLabel(const ConstantRow& row, const CustomerIds& ids);
+
+// Every name the row's field goes by with the boxes as they are: the customer-ID name while
+// it serves as one, none for an idle half, otherwise its name as built and its relabelled
+// name when they differ (engineering row 9 reads "Customer ID#3" until a box is first
+// clicked and "Initial Max Load" afterwards, with the same byte behind both).
+QStringList namesOfRow(const ConstantRow& row, const CustomerIds& ids);

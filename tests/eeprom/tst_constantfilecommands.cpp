@@ -335,54 +335,148 @@ private slots:
     {
         Form2& f = Form2::instance();
         // Saved while #1 and #2 serve as customer IDs: the idle halves (rows 11 and 13) have
-        // no name and are not saved, and no "Use CustID" key is written.
+        // no name and are not saved; the boxes are saved with the rows.
         f.chkUseAsId[0]->setChecked(true);
         f.chkUseAsId[1]->setChecked(true);
         QCOMPARE(grid(0)->TextMatrix(11, 0), QString());
         const QString file = savedFile("ids.gg", "20");
-        const QByteArray bytes = readAll(file);
-        QVERIFY(!bytes.contains("Use CustID"));
-        QVERIFY(!bytes.contains("\n="));
+        QVERIFY(!readAll(file).contains("\n="));
         QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Customer ID #1", QString(), file), kEngineeringTexts[11]);
+        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Use CustID1", QString(), file), QStringLiteral("True"));
+        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Use CustID2", QString(), file), QStringLiteral("True"));
+        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Use CustID3", QString(), file), QStringLiteral("False"));
 
-        // Loaded again: every box unchecked, so the customer-ID rows bear their usual names,
-        // which the file does not have.
+        // Loaded where no byte serves as a customer ID: the boxes come back, and with them
+        // the rows' names and values.
+        f.chkUseAsId[0]->setChecked(false);
+        f.chkUseAsId[1]->setChecked(false);
+        clearPanel();
         load(file);
-        for (QCheckBox* box : f.chkUseAsId)
-            QVERIFY(!box->isChecked());
-        QCOMPARE(grid(0)->TextMatrix(12, 0), QStringLiteral("Temperature Comp Gain"));
-        QCOMPARE(grid(0)->TextMatrix(12, 1), QString());
-        QCOMPARE(grid(0)->TextMatrix(11, 1), QString());
-        QCOMPARE(grid(0)->TextMatrix(1, 1), kEngineeringTexts[0]);
+        QVERIFY(dialogs->shown.isEmpty());
+        QVERIFY(f.chkUseAsId[0]->isChecked());
+        QVERIFY(f.chkUseAsId[1]->isChecked());
+        QVERIFY(!f.chkUseAsId[2]->isChecked());
+        QCOMPARE(grid(0)->TextMatrix(12, 0), QStringLiteral("Customer ID #1"));
+        QStringList expected = kEngineeringTexts;
+        expected[10] = expected[12] = QString(); // the idle halves
+        QCOMPARE(column(0, 1), expected);
+        QVERIFY(bConstantsLoaded);
 
         // Keys written by hand check the boxes before the rows are read: the rows are then
         // looked up as customer IDs, and a blanked row's cell is emptied.
-        QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Use CustID2", "True", file));
+        QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Use CustID1", "False", file));
+        QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Temperature Comp Gain", "1.5", file));
+        QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Temperature Comp Offset", "2", file));
         QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Use CustID3", "True", file));
         QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Customer ID #3", "5C", file));
         grid(0)->setTextMatrix(11, 1, "stale");
         load(file);
+        QVERIFY(dialogs->shown.isEmpty());
         QVERIFY(!f.chkUseAsId[0]->isChecked());
         QVERIFY(f.chkUseAsId[1]->isChecked());
         QVERIFY(f.chkUseAsId[2]->isChecked());
         QCOMPARE(grid(0)->TextMatrix(10, 1), kEngineeringTexts[9]);
         QCOMPARE(grid(0)->TextMatrix(11, 0), QString());
         QCOMPARE(grid(0)->TextMatrix(11, 1), QString());
+        QCOMPARE(grid(0)->TextMatrix(12, 1), QStringLiteral("1.5"));
         QCOMPARE(grid(0)->TextMatrix(9, 1), QStringLiteral("5C"));
         QCOMPARE(grid(2)->TextMatrix(8, 1), QStringLiteral("5C"));
         // The boxes' own handling stored the choices in the settings file.
         QCOMPARE(ReadIni("System", "Use CustID2", QString(), sIniFile), QStringLiteral("True"));
     }
 
+    void maxLoadUnderEitherName_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::newRow("relabelled name") << QByteArray("Initial Max Load");
+        QTest::newRow("name as built") << QByteArray("Customer ID#3");
+    }
+    void maxLoadUnderEitherName()
+    {
+        // A file written by hand, loaded where row 9 reads "Customer ID#3" (no box clicked
+        // yet) and where it reads "Initial Max Load" (a box was checked and unchecked).
+        QFETCH(QByteArray, key);
+        const QString file = path("hand.gg");
+        QByteArray bytes = readAll(savedFile("hand.gg", "20"));
+        bytes.replace("Customer ID#3=3C", key + "=C9");
+        writeFile(file, bytes);
+        for (bool relabelled : {false, true}) {
+            Form2& f = Form2::instance();
+            f.chkUseAsId[2]->setChecked(relabelled);
+            f.chkUseAsId[2]->setChecked(false);
+            QCOMPARE(grid(0)->TextMatrix(9, 0), relabelled ? "Initial Max Load" : "Customer ID#3");
+            clearPanel();
+            load(file);
+            QVERIFY(dialogs->shown.isEmpty());
+            QCOMPARE(grid(0)->TextMatrix(9, 1), QStringLiteral("C9"));
+            QCOMPARE(grid(2)->TextMatrix(8, 1), QStringLiteral("C9"));
+            QVERIFY(bConstantsLoaded);
+        }
+    }
+
+    void damagedFile_data()
+    {
+        QTest::addColumn<bool>("engineering");
+        QTest::addColumn<int>("customerId"); // the box checked at the save; -1 none
+        QTest::addColumn<QByteArray>("cut"); // what is taken out of the saved file
+        QTest::addColumn<QByteArray>("put");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("a key missing") << true << -1 << QByteArray("Taper Current=10.5\r\n") << QByteArray()
+                                       << "no value for \"Taper Current\"";
+        QTest::newRow("an empty value") << true << -1 << QByteArray("Taper Current=10.5")
+                                        << QByteArray("Taper Current=") << "no value for \"Taper Current\"";
+        QTest::newRow("raw view, two keys missing")
+            << false << -1 << QByteArray("Initial LMD=26\r\nEDVF Threshold=119\r\n") << QByteArray()
+            << "no value for \"Initial LMD\", \"EDVF Threshold\"";
+        // As older saves wrote it: a customer ID without its box.
+        QTest::newRow("customer ID #2 without its box")
+            << true << 1 << QByteArray("Use CustID2=True\r\n") << QByteArray()
+            << "no value for \"Dsg Rate Comp Gain\", \"Dsg Rate Comp Thresh\"";
+    }
+    void damagedFile()
+    {
+        QFETCH(bool, engineering);
+        QFETCH(int, customerId);
+        QFETCH(QByteArray, cut);
+        QFETCH(QByteArray, put);
+        QFETCH(QString, description);
+        Form2& f = Form2::instance();
+        useView(engineering);
+        if (customerId >= 0)
+            f.chkUseAsId[static_cast<size_t>(customerId)]->setChecked(true);
+        QByteArray bytes = readAll(savedFile("whole.gg", "20"));
+        QVERIFY(bytes.contains(cut));
+        bytes.replace(cut, put);
+        const QString file = path("damaged.gg");
+        writeFile(file, bytes);
+        f.txtWriteNac->setText("500");
+        f.cmdWriteAllFlash->setEnabled(false);
+        gStats.yTotalPass = 3;
+        bConstantsLoaded = true; // an earlier file
+
+        load(file);
+        QCOMPARE(dialogs->shown.size(), 1);
+        const ShownMessage& failure = dialogs->shown[0];
+        QCOMPARE(failure.text, "Error Opening Gas Gauge EEPROM Constants File: " + description);
+        QCOMPARE(failure.title, QStringLiteral("kr4470X File Error"));
+        QCOMPARE(failure.buttons, MsgButtons::OK);
+        QCOMPARE(failure.icon, MsgIcon::Exclamation);
+        // Not a loaded file: no new run, and the half-filled panel is not to be programmed.
+        QVERIFY(!bConstantsLoaded);
+        QCOMPARE(int(gStats.yTotalPass), 3);
+        QCOMPARE(f.txtWriteNac->text(), QStringLiteral("500"));
+        QVERIFY(!f.cmdWriteAllFlash->isEnabled());
+    }
+
     void savingOverAFileKeepsItsOtherKeys()
     {
         const QString file = path("over.gg");
         writeFile(file,
-            "[Gas Gauge EEPROM Constants]\r\nUse CustID1=True\r\nDischarge Rate Comp=3E\r\n"
+            "[Gas Gauge EEPROM Constants]\r\nInitial Max Load=C9\r\nDischarge Rate Comp=3E\r\n"
             "Initial LMD=1\r\n[Bench]\r\nStation=4\r\n");
         dialogs->answers.enqueue(MsgAnswer::Yes);
         savedFile("over.gg", "20");
-        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Use CustID1", QString(), file), QStringLiteral("True"));
+        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Initial Max Load", QString(), file), QStringLiteral("C9"));
         QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Discharge Rate Comp", QString(), file), QStringLiteral("3E"));
         QCOMPARE(ReadIni("Bench", "Station", QString(), file), QStringLiteral("4"));
         QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Initial LMD", QString(), file), kEngineeringTexts[0]);
@@ -601,7 +695,8 @@ private slots:
         QCOMPARE(column(0, 1), kEngineeringTexts);
         QCOMPARE(column(1, 3), kHexTexts2);
         QCOMPARE(f.txtRs->text(), QStringLiteral("7"));
-        QCOMPARE(bConstantsLoaded, loadedBefore);
+        // Even a file loaded before no longer stands behind the panel.
+        QVERIFY(!bConstantsLoaded);
         QCOMPARE(int(gStats.yTotalPass), 3);
         QCOMPARE(f.txtWriteNac->text(), QStringLiteral("500"));
         QVERIFY(!f.cmdWriteAllFlash->isEnabled());
@@ -642,6 +737,7 @@ private slots:
         Form2& f = Form2::instance();
         const QString file = savedFile("wait.gg", "20");
         QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Use CustID1", "True", file));
+        QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Customer ID #1", "A3", file));
         useView(false);
         mem->clearFrames();
         bool busyInside = false;

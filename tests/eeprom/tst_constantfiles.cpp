@@ -32,6 +32,7 @@ ConstantsSnapshot smallSnapshot()
 {
     ConstantsSnapshot s;
     s.engineering = true;
+    s.customerIds = {true, false, false};
     s.rows = {{"Initial LMD", "998"}, {"Customer ID #1", "5A"}, {"", "7"}};
     s.hex = {{"0x76", "1A"}, {"0x7B", "0C"}};
     s.senseResistor = "20";
@@ -83,6 +84,9 @@ private slots:
         const QList<ProfileEntry> expected {
             {"Device", "Name", "kr4470X"},
             {"Configuration", "Data Units", "Engineering"},
+            {"Gas Gauge EEPROM Constants", "Use CustID1", "True"},
+            {"Gas Gauge EEPROM Constants", "Use CustID2", "False"},
+            {"Gas Gauge EEPROM Constants", "Use CustID3", "False"},
             {"Gas Gauge EEPROM Constants", "Initial LMD", "998"},
             {"Gas Gauge EEPROM Constants", "Customer ID #1", "5A"},
             {"Gas Gauge EEPROM Hex Constants", "0x76", "1A"},
@@ -105,6 +109,9 @@ private slots:
                        "[Configuration]\r\n"
                        "Data Units=Engineering\r\n"
                        "[Gas Gauge EEPROM Constants]\r\n"
+                       "Use CustID1=True\r\n"
+                       "Use CustID2=False\r\n"
+                       "Use CustID3=False\r\n"
                        "Initial LMD=998\r\n"
                        "Customer ID #1=5A\r\n"
                        "Sense Resistor=20\r\n"
@@ -121,7 +128,7 @@ private slots:
         writeFile(file,
             "; made by hand\n"
             "[Gas Gauge EEPROM Constants]\n"
-            "Use CustID1=True\n"
+            "Initial Max Load=C9\n"
             "Initial LMD=1\n"
             "Digital Filter / Self Dsg=4F\n"
             "[Notes]\n"
@@ -129,7 +136,7 @@ private slots:
         QString error;
         QVERIFY2(saveProfileEntries(file, constantsFileEntries(smallSnapshot()), &error), qPrintable(error));
         const ProfileLookup read = constantsFileLookup(file);
-        QCOMPARE(read("Gas Gauge EEPROM Constants", "Use CustID1"), QStringLiteral("True"));
+        QCOMPARE(read("Gas Gauge EEPROM Constants", "Initial Max Load"), QStringLiteral("C9"));
         QCOMPARE(read("Gas Gauge EEPROM Constants", "Digital Filter / Self Dsg"), QStringLiteral("4F"));
         QCOMPARE(read("Notes", "Line"), QStringLiteral("bench 3"));
         QCOMPARE(read("Gas Gauge EEPROM Constants", "Initial LMD"), QStringLiteral("998"));
@@ -208,13 +215,50 @@ private slots:
         const ProfileLookup read = constantsFileLookup(file);
         QVERIFY(engineeringUnitsOf(read));
         QCOMPARE(customerIdsOf(read), (std::array<bool, 3> {true, false, false}));
-        QCOMPARE(valuesOf(read, kConstantsSection, {"Initial LMD", "", "EDVF Threshold", "initial lmd"}),
-            (QStringList {"998", "", "", "998"}));
+        QCOMPARE(valuesOf(read, kConstantsSection, {{"Initial LMD"}, {}, {""}, {"EDVF Threshold"}, {"initial lmd"}}),
+            (QStringList {"998", "", "", "", "998"}));
         // Missing keys read as empty and are never written into the file.
         QCOMPARE(readAll(file), data);
         writeFile(file, "[Configuration]\r\nData Units=engineering\r\n");
         QVERIFY(!engineeringUnitsOf(constantsFileLookup(file)));
         QCOMPARE(customerIdsOf(constantsFileLookup(file)), (std::array<bool, 3> {false, false, false}));
+    }
+
+    void valueUnderAnyName_data()
+    {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("the name shown") << QByteArray("Customer ID#3=C9\r\nInitial Max Load=5A\r\n") << "C9";
+        QTest::newRow("the other name") << QByteArray("Initial Max Load=C9\r\n") << "C9";
+        QTest::newRow("shown name blank") << QByteArray("Customer ID#3= \r\nInitial Max Load=C9\r\n") << "C9";
+        QTest::newRow("neither") << QByteArray("Taper Current=100\r\n") << "";
+    }
+    void valueUnderAnyName()
+    {
+        QFETCH(QByteArray, keys);
+        QFETCH(QString, value);
+        const QString file = path("names.gg");
+        writeFile(file, "[Gas Gauge EEPROM Constants]\r\n" + keys);
+        QCOMPARE(valuesOf(constantsFileLookup(file), kConstantsSection, {{"Customer ID#3", "Initial Max Load"}}),
+            QStringList {value});
+    }
+
+    void missingValues_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("all given") << QStringList {"998", "", "C9", "7"} << "";
+        QTest::newRow("one missing") << QStringList {"998", "", "", "7"} << "no value for \"Initial Max Load\"";
+        QTest::newRow("blank and short") << QStringList {" ", "", "C9"}
+                                         << "no value for \"Initial LMD\", \"Taper Current\"";
+    }
+    void missingValues()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, description);
+        // The second row has no name: the idle half of a customer-ID byte needs no value.
+        const QStringList names {"Initial LMD", "", "Initial Max Load", "Taper Current"};
+        QCOMPARE(::missingValues(names, values), description);
     }
 
     void senseResistor_data()

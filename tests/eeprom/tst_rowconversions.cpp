@@ -1,7 +1,8 @@
 // The arithmetic of the constant rows and of the test grid's row 2, without a window or a
 // link: each field type's clamps and rounding, every row's value text to the byte written
 // and the byte read back to the text shown (sense resistor, units flag, customer-ID boxes),
-// the raw layouts, the customer-ID labels, and the AT_RATE entry and read-back.
+// the raw layouts, the customer-ID labels and the names a file may keep a row under, and the AT_RATE entry and
+// read-back.
 #include "FieldTypeCases.h"
 #include "eeprom/ConstantRows.h"
 #include "eeprom/RowConversions.h"
@@ -320,6 +321,29 @@ private slots:
         QCOMPARE(label.unit, unit);
         QCOMPARE(label.blanked, blanked);
         QCOMPARE(idleHalfOfCustomerId(r, ids(qPrintable(boxes))), blanked);
+    }
+
+    void namesOfRows_data()
+    {
+        QTest::addColumn<ConstantView>("view");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("boxes");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("9 plain: built and relabelled")
+            << E << 9 << "xx-" << QStringList {"Customer ID#3", "Initial Max Load"};
+        QTest::newRow("9 ID") << E << 9 << "--x" << QStringList {"Customer ID #3"};
+        QTest::newRow("native 8 plain") << N << 8 << "---" << QStringList {"Customer ID#3", "Initial Max Load"};
+        QTest::newRow("10 plain: one name") << E << 10 << "---" << QStringList {"Dsg Rate Comp Gain"};
+        QTest::newRow("11 idle half") << E << 11 << "-x-" << QStringList();
+        QTest::newRow("no box") << E << 1 << "xxx" << QStringList {"Initial LMD"};
+    }
+    void namesOfRows()
+    {
+        QFETCH(ConstantView, view);
+        QFETCH(int, row);
+        QFETCH(QString, boxes);
+        QFETCH(QStringList, names);
+        QCOMPARE(namesOfRow(*constantRow(view, row), ids(qPrintable(boxes))), names);
     }
 
     void atRateEntry_data()

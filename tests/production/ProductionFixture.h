@@ -83,16 +83,21 @@ inline void loadConstantsFromTheModule()
     bConstantsLoaded = true;
 }
 
-// A module whose count moves by 5 while its load is on, whatever the time, and a monotonic
-// clock ten times as fast as the real one, so the current test's hold takes a tenth of its
-// length. Cases put the real clock back with platform::setMonotonicClockForTesting({}).
+// The hold of the current test runs on the monotonic clock: ten times as fast in a test. The
+// case's cleanup puts the real clock back (setMonotonicClockForTesting({})).
+inline void runHoldsTenTimesFaster()
+{
+    auto real = std::make_shared<QElapsedTimer>();
+    real->start();
+    platform::setMonotonicClockForTesting([real] { return 1000.0 + real->nsecsElapsed() / 1e8; });
+}
+
+// A module whose count moves by 5 while its load is on, whatever the time, on the fast clock.
 inline void useTestModule(MemoryBoard& mem)
 {
     mem.gauge().setCountRate(0);
     mem.gauge().setCountJumpOnLoad(5);
-    auto real = std::make_shared<QElapsedTimer>();
-    real->start();
-    platform::setMonotonicClockForTesting([real] { return 1000.0 + real->nsecsElapsed() / 1e8; });
+    runHoldsTenTimesFaster();
 }
 
 inline QStringList resultColumn()

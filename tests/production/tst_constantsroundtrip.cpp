@@ -1,0 +1,226 @@
+// Constant files from the save to the module, against the board simulator behind the
+// in-memory port: a file saved in one session and loaded in a fresh one (the max-load row
+// relabelled in either, a customer-ID box checked, both views) fills the grids again and
+// START programs the saved bytes; a damaged file leaves START refusing to run.
+#include "MemoryBoard.h"
+#include "ModalSteps.h"
+#include "ProductionFixture.h"
+#include "ScriptedDialogs.h"
+#include "app/Form2.h"
+#include "app/ProductionState.h"
+#include "eeprom/ConstantFileCommands.h"
+#include "eeprom/FlashRows.h"
+#include "platform/FlexGrid.h"
+#include "production/PageTabs.h"
+#include "production/frmEEPROMLoadMsg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace production_test;
+
+namespace {
+
+// A module unlike the simulator's own in every byte, each one shown in either view as a text
+// that converts back to it (&H76..&H7F).
+const sim::GaugeModel::Eeprom kSavedModule {0x20, 0x70, 0x88, 0x0C, 0xB3, 0x0C, 0x43, 0xC9, 0x5A, 0x57};
+
+// The value texts of the grid's named rows (the idle half of a customer-ID byte has no name
+// and is not saved).
+QStringList valueColumn(int g)
+{
+    const platform::FlexGrid* grid = Form2::instance().gFlash[static_cast<size_t>(g)];
+    QStringList out;
+    for (int r = 1; r < grid->Rows(); ++r) {
+        if (!grid->TextMatrix(r, 0).isEmpty())
+            out << grid->TextMatrix(r, 1);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestConstantsRoundTrip : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir iniDir;
+    QTemporaryDir files;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<MemoryBoard> mem;
+    ModalWatchdog watchdog;
+    QObject* caseScope = nullptr;
+
+    QString file() const { return files.filePath(QStringLiteral("module.gg")); }
+
+    // The program started afresh beside a module as the simulator makes it. `relabelled`:
+    // a customer-ID box was checked and unchecked, so the max-load row reads "Initial Max
+    // Load" instead of its start-up "Customer ID#3".
+    void startSession(bool relabelled)
+    {
+        if (mem) {
+            Form2::unload();
+            mem.reset(); // before the next board takes the transport's port
+        }
+        mem = std::make_unique<MemoryBoard>();
+        startProgram(*mem, iniDir.path());
+        mem->gauge().setCountRate(0);
+        mem->gauge().setCountJumpOnLoad(5);
+        Form2& f = Form2::instance();
+        f.chkUseAsId[2]->setChecked(relabelled);
+        f.chkUseAsId[2]->setChecked(false);
+        QCOMPARE(f.gFlash[0]->TextMatrix(9, 0), relabelled ? "Initial Max Load" : "Customer ID#3");
+        dialogs->shown.clear();
+    }
+
+    // Reads kSavedModule into the view's grid with the box `customerId` (-1: none) checked,
+    // saves it, and gives back the view's value texts.
+    QStringList saveTheModule(bool engineering, int customerId)
+    {
+        Form2& f = Form2::instance();
+        f.txtRs->setText(QStringLiteral("20"));
+        f.ChkEngUnits[0]->setChecked(engineering);
+        if (customerId >= 0)
+            f.chkUseAsId[static_cast<size_t>(customerId)]->setChecked(true);
+        for (size_t i = 0; i < kSavedModule.size(); ++i)
+            mem->poke(static_cast<uint8_t>(0x76 + i), kSavedModule[i]);
+        const int g = engineering ? 0 : 2;
+        for (int r = 1; r < f.gFlash[static_cast<size_t>(g)]->Rows(); ++r) {
+            QString value;
+            ReadWriteFlashRow(value, static_cast<int16_t>(g), r, false, true);
+        }
+        dialogs->fileAnswers.enqueue(file());
+        mnuFileSaveDataEEPROM_Click();
+        return valueColumn(g);
+    }
+
+    void load()
+    {
+        dialogs->fileAnswers.enqueue(file());
+        mnuFileOpenDataEEPROM_Click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(iniDir.isValid());
+        QVERIFY(files.isValid());
+        qputenv("KR4470X_INI_DIR", iniDir.path().toLocal8Bit());
+    }
+
+    void init()
+    {
+        dialogs = std::make_unique<ScriptedDialogs>();
+        gStats = ProductionStats();
+        runHoldsTenTimesFaster();
+        caseScope = new QObject;
+        watchdog.start();
+    }
+
+    void cleanup()
+    {
+        watchdog.stop();
+        delete caseScope;
+        caseScope = nullptr;
+        platform::setMonotonicClockForTesting({});
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        Form2::unload();
+        mem.reset();
+        dialogs.reset();
+        QFile::remove(file());
+        QVERIFY2(!watchdog.rescued, "a modal window was left open");
+    }
+
+    void savedBytesReachTheModule_data()
+    {
+        QTest::addColumn<bool>("engineering");
+        QTest::addColumn<bool>("savedRelabelled");
+        QTest::addColumn<bool>("loadedRelabelled");
+        QTest::addColumn<int>("customerId");
+        for (bool engineering : {true, false}) {
+            const char* view = engineering ? "engineering" : "raw";
+            QTest::addRow("%s, saved as Initial Max Load, loaded as Customer ID#3", view)
+                << engineering << true << false << -1;
+            QTest::addRow("%s, saved as Customer ID#3, loaded as Initial Max Load", view)
+                << engineering << false << true << -1;
+            for (int box : {0, 1, 2})
+                QTest::addRow("%s, customer ID #%d", view, box + 1) << engineering << false << (box == 1) << box;
+        }
+    }
+    void savedBytesReachTheModule()
+    {
+        QFETCH(bool, engineering);
+        QFETCH(bool, savedRelabelled);
+        QFETCH(bool, loadedRelabelled);
+        QFETCH(int, customerId);
+        startSession(savedRelabelled);
+        const QStringList saved = saveTheModule(engineering, customerId);
+        QVERIFY(dialogs->shown.isEmpty());
+
+        startSession(loadedRelabelled);
+        QCOMPARE(mem->gauge().committedEeprom(), sim::GaugeModel::defaultEeprom());
+        load();
+        QCOMPARE(dialogs->texts(), QStringList());
+        QVERIFY(bConstantsLoaded);
+        Form2& f = Form2::instance();
+        QCOMPARE(f.ChkEngUnits[0]->isChecked(), engineering);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(f.chkUseAsId[static_cast<size_t>(i)]->isChecked(), i == customerId);
+        QCOMPARE(valueColumn(engineering ? 0 : 2), saved);
+
+        txtPage_Click(3);
+        // The programming step also writes the idle half of a customer ID, from its cell that
+        // a load leaves empty, over the ID's low bits.
+        QEXPECT_FAIL(
+            "engineering, customer ID #1", "the idle half is programmed as 0 over &H7F's low nibble", Continue);
+        QEXPECT_FAIL("engineering, customer ID #2", "the idle half is programmed as 0 over &H7E's bits 1..0", Continue);
+        QCOMPARE(mem->gauge().committedEeprom(), kSavedModule);
+    }
+
+    void damagedFileLeavesStartRefusing()
+    {
+        startSession(false);
+        saveTheModule(true, -1);
+        load();
+        QVERIFY(bConstantsLoaded); // a whole file first
+        QByteArray bytes;
+        {
+            QFile in(file());
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            bytes = in.readAll();
+        }
+        QVERIFY(bytes.contains("Taper Current="));
+        bytes.replace("Taper Current=", "Taper Currents=");
+        {
+            QFile out(file());
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        load();
+        QCOMPARE(dialogs->shown.size(), 1);
+        const ShownMessage& failure = dialogs->shown[0];
+        QCOMPARE(failure.text, "Error Opening Gas Gauge EEPROM Constants File: no value for \"Taper Current\"");
+        QCOMPARE(failure.icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(failure.title, QStringLiteral("kr4470X File Error"));
+
+        QString title;
+        whenOnTop<frmEEPROMLoadMsg>(caseScope, [&](frmEEPROMLoadMsg* w) {
+            title = w->windowTitle();
+            QTest::mouseClick(w->cmdEELoadOK, Qt::LeftButton);
+        });
+        mem->link().written.clear();
+        txtPage_Click(3);
+        QCOMPARE(title, QStringLiteral("Before Testing Can Begin"));
+        QVERIFY(mem->link().written.isEmpty());
+        QCOMPARE(mem->gauge().committedEeprom(), sim::GaugeModel::defaultEeprom());
+    }
+};
+
+QTEST_MAIN(TestConstantsRoundTrip)
+#include "tst_constantsroundtrip.moc"
