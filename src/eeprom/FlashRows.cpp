@@ -116,6 +116,11 @@ QString accessRow(const ConstantRow& row, const QString& value, const RowContext
     }
     QString text = passed.text;
     const RowField field = rowField(row, context.customerIds);
+    // The idle half of a byte used as a customer ID holds no value of its own: the ID's row
+    // writes the whole byte, and the half's cell (blank after a file load) must not
+    // overwrite its bits.
+    if (idleHalfOfCustomerId(row, context.customerIds))
+        bWrite = false;
     ReadWriteFlashConstant(field.type, field.address, text, bWrite, bRead, transferStatus);
     return rowTextFromField(row, text, context);
 }

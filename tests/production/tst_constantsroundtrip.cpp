@@ -175,11 +175,8 @@ private slots:
         QCOMPARE(valueColumn(engineering ? 0 : 2), saved);
 
         txtPage_Click(3);
-        // The programming step also writes the idle half of a customer ID, from its cell that
-        // a load leaves empty, over the ID's low bits.
-        QEXPECT_FAIL(
-            "engineering, customer ID #1", "the idle half is programmed as 0 over &H7F's low nibble", Continue);
-        QEXPECT_FAIL("engineering, customer ID #2", "the idle half is programmed as 0 over &H7E's bits 1..0", Continue);
+        // The idle half of a customer ID, whose cell a load leaves empty, is not written over
+        // the ID's low bits.
         QCOMPARE(mem->gauge().committedEeprom(), kSavedModule);
     }
 
