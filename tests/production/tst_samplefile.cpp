@@ -80,16 +80,7 @@ private slots:
 
         const QByteArray sample = readAll(kSample);
         QVERIFY(!sample.isEmpty());
-        // The customer-ID keys are in the sample as the program reads them; a save that does
-        // not write them yet must match the sample without them.
-        QByteArray withoutIds = sample;
-        for (const char* key : {"Use CustID1=False\r\n", "Use CustID2=False\r\n", "Use CustID3=False\r\n"}) {
-            QVERIFY(sample.contains(key));
-            withoutIds.replace(key, "");
-        }
-        const QByteArray written = readAll(saved);
-        if (written != sample)
-            QCOMPARE(written, withoutIds);
+        QCOMPARE(readAll(saved), sample);
     }
 
     void sampleLoadsAndPasses()
