@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -50,6 +51,7 @@ private slots:
     void answersOnPrintedDevice();
     void badOptionsRefused_data();
     void badOptionsRefused();
+    void faultLastsUntilAModuleSwap();
 };
 
 void TestBoardSimProgram::answersOnPrintedDevice_data()
@@ -119,6 +121,33 @@ void TestBoardSimProgram::badOptionsRefused()
     QCOMPARE(sim.exitCode(), 2);
     QVERIFY(sim.readAllStandardOutput().isEmpty());
     QVERIFY(sim.readAllStandardError().contains("Usage"));
+}
+
+// A module whose EEPROM ignores writes stays in the fixture until SIGUSR1 puts a good one in.
+void TestBoardSimProgram::faultLastsUntilAModuleSwap()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString link = dir.filePath(QStringLiteral("COM1"));
+    QProcess sim;
+    sim.start(QStringLiteral(KR_BOARDSIM_PROGRAM), QStringList {"--link", link, "--fault", "ignoreeeprom"});
+    QVERIFY(sim.waitForStarted());
+    QVERIFY(sim.waitForReadyRead(10000));
+    sim.readLine();
+    const auto exchange = [&link](const char* frame) { return transfer(link, QByteArray::fromHex(frame), 5).toHex(); };
+
+    QCOMPARE(exchange("AA516EDD00"), QByteArray("aa00000000")); // the programming gate open
+    QCOMPARE(exchange("AA51765500"), QByteArray("aa00000000"));
+    QCOMPARE(exchange("AA50760000"), QByteArray("aa00001a00")); // the byte it had
+
+    QCOMPARE(::kill(static_cast<pid_t>(sim.processId()), SIGUSR1), 0);
+    QTest::qWait(200);
+    QCOMPARE(exchange("AA51765500"), QByteArray("aa00000000"));
+    QCOMPARE(exchange("AA50760000"), QByteArray("aa00005500"));
+
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestBoardSimProgram)
