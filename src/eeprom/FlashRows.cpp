@@ -81,7 +81,8 @@ void accessField(FieldType type, uint8_t yAddr, QString& sValue, bool bWrite, bo
         if (!bitField)
             r = b.byte;
     }
-    Delay(sngWriteDelay);
+    // Once STOP has switched a run's module off there is nothing to wait for.
+    Delay(sngWriteDelay, onlyFixtureOff);
     if (!bRead)
         return;
     noteTransfer(transferStatus, Filo8Read(yAddr, r));

@@ -145,15 +145,14 @@ uint8_t fieldBits(FieldType type)
     return 0xFF;
 }
 
-std::optional<bool> rowFieldHolds(const ConstantRow& row, const QString& value, const RowContext& context, uint8_t byte)
+bool rowFieldHolds(const ConstantRow& row, const QString& value, const RowContext& context, uint8_t byte)
 {
-    // The idle half of a customer-ID byte is written by the ID's row, not from its own value.
     if (idleHalfOfCustomerId(row, context.customerIds))
-        return std::nullopt;
+        return true;
     // The other bits of a shared byte are not this row's business: take them from the byte.
     const RowByte expected = rowByteFromText(row, value, context, byte);
     if (expected.entry != RowEntry::Ok)
-        return std::nullopt;
+        return false;
     const uint8_t bits = fieldBits(expected.field.type);
     return (expected.byte & bits) == (byte & bits);
 }

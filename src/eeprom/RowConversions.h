@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 
 // --- One field ----------------------------------------------------------------------------
 
@@ -80,8 +79,8 @@ uint8_t fieldBits(FieldType type);
 
 // Judges a byte read from the module against a row's value text: whether the row's field in
 // `byte` holds the bits that writing `value` puts there. Judged by bits, not by texts, so
-// any way of writing the same value ("26", "26.0", " 26", "1a" for "1A") matches. nullopt
-// when the text gives no byte to compare with (bad hex, no sense resistor, out of range) and
-// for the idle half of a customer-ID byte, which has no value of its own.
-std::optional<bool> rowFieldHolds(
-    const ConstantRow& row, const QString& value, const RowContext& context, uint8_t byte);
+// any way of writing the same value ("26", "26.0", " 26", "1a" for "1A") matches. A text
+// that gives no byte (bad hex, no sense resistor, out of range) was never written, so the
+// module cannot hold it. The idle half of a customer-ID byte has no value of its own (the
+// ID's row writes and judges the whole byte): it always holds.
+bool rowFieldHolds(const ConstantRow& row, const QString& value, const RowContext& context, uint8_t byte);

@@ -41,14 +41,17 @@ void showPowerDownProblem(const char* line)
 
 } // namespace
 
-void FixturePowerUp()
+void FixturePowerUp(AfterFailedPowerUp after)
 {
     if (WriteBoardI2C(protocol::BOARD_PACK_PLUS, protocol::BOARD_ON, 0, 0) == protocol::COMM_OK) {
         // The module settles; STOP pressed meanwhile needs no settled module.
         Delay(0.25f, [] { return bAbortTest; });
         return;
     }
+    const char* unconfirmed = after == AfterFailedPowerUp::SwitchEveryLineOff ? switchEveryLineOff() : nullptr;
     platform::MsgBox(QStringLiteral("Problem with Power Up routine, Please check Communication Connections"));
+    if (unconfirmed)
+        showPowerDownProblem(unconfirmed);
     bAbortTest = true;
 }
 

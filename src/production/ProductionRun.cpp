@@ -197,11 +197,10 @@ void productionStart()
     BusyPointer pointer;
     RunInProgress run;
     WriteBoardI2C(p::BOARD_CMD_10, p::BOARD_ON, 0, 0); // its status is not examined
-    FixturePowerUp();
+    // A spoiled reply does not mean Pack+ stayed off: a failed power-up switches every line
+    // off before its message. STOP, pressed meanwhile, has switched them off itself.
+    FixturePowerUp(AfterFailedPowerUp::SwitchEveryLineOff);
     if (runAborted()) {
-        // A spoiled reply does not mean Pack+ stayed off: the board may have switched it on.
-        // (After STOP this sends only what STOP has sent already.)
-        FixturePowerDown();
         endAborted(pointer);
         return;
     }

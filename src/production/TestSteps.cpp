@@ -206,8 +206,7 @@ VerifyOutcome verifyRows()
         const RowContext context {sngRs, bUseEngUnits, customerIdBoxes()};
         const RowField field = rowField(*row, context.customerIds);
         const uint8_t held = yEEShadow[static_cast<size_t>(field.address - p::REG_EEPROM_FIRST)];
-        // A value that gives no byte was refused, and reported, by the conversion itself.
-        if (rowFieldHolds(*row, programmed, context, held) == false)
+        if (!rowFieldHolds(*row, programmed, context, held))
             return VerifyOutcome::Mismatch;
     }
     return VerifyOutcome::Matched;

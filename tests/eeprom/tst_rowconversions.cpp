@@ -333,20 +333,21 @@ private slots:
         QTest::addColumn<float>("rs");
         QTest::addColumn<QString>("boxes");
         QTest::addColumn<int>("byte");
-        QTest::addColumn<int>("holds"); // 1 yes, 0 no, -1 nothing to judge
-        QTest::newRow("EDVF 3000 in &H77") << E << 2 << "3000" << 20.0f << "---" << 0x77 << 1;
-        QTest::newRow("EDVF 3000.0") << E << 2 << "3000.0" << 20.0f << "---" << 0x77 << 1;
-        QTest::newRow("EDVF 3200 in &H77") << E << 2 << "3200" << 20.0f << "---" << 0x77 << 0;
-        QTest::newRow("LMD 1000 rounds to &H1A") << E << 1 << "1000" << 20.0f << "---" << 0x1A << 1;
-        QTest::newRow("filter: high nibble only") << E << 5 << "60" << 20.0f << "---" << 0xAF << 1;
-        QTest::newRow("filter: high nibble differs") << E << 5 << "60" << 20.0f << "---" << 0xB2 << 0;
-        QTest::newRow("threshold: bits 1..0 only") << E << 11 << "2" << 20.0f << "---" << 0xFE << 1;
-        QTest::newRow("native hex in lower case") << N << 5 << "a2" << 20.0f << "---" << 0xA2 << 1;
-        QTest::newRow("customer ID #2, whole byte") << E << 10 << "5C" << 20.0f << "-x-" << 0x5C << 1;
-        QTest::newRow("customer ID #2, low bits differ") << E << 10 << "5C" << 20.0f << "-x-" << 0x5D << 0;
-        QTest::newRow("idle half of customer ID #2") << E << 11 << "" << 20.0f << "-x-" << 0x5F << -1;
-        QTest::newRow("bad hex") << N << 7 << "4G" << 20.0f << "---" << 0x40 << -1;
-        QTest::newRow("no sense resistor") << E << 1 << "1000" << 0.0f << "---" << 0x1A << -1;
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("EDVF 3000 in &H77") << E << 2 << "3000" << 20.0f << "---" << 0x77 << true;
+        QTest::newRow("EDVF 3000.0") << E << 2 << "3000.0" << 20.0f << "---" << 0x77 << true;
+        QTest::newRow("EDVF 3200 in &H77") << E << 2 << "3200" << 20.0f << "---" << 0x77 << false;
+        QTest::newRow("LMD 1000 rounds to &H1A") << E << 1 << "1000" << 20.0f << "---" << 0x1A << true;
+        QTest::newRow("filter: high nibble only") << E << 5 << "60" << 20.0f << "---" << 0xAF << true;
+        QTest::newRow("filter: high nibble differs") << E << 5 << "60" << 20.0f << "---" << 0xB2 << false;
+        QTest::newRow("threshold: bits 1..0 only") << E << 11 << "2" << 20.0f << "---" << 0xFE << true;
+        QTest::newRow("native hex in lower case") << N << 5 << "a2" << 20.0f << "---" << 0xA2 << true;
+        QTest::newRow("customer ID #2, whole byte") << E << 10 << "5C" << 20.0f << "-x-" << 0x5C << true;
+        QTest::newRow("customer ID #2, low bits differ") << E << 10 << "5C" << 20.0f << "-x-" << 0x5D << false;
+        QTest::newRow("idle half of customer ID #2") << E << 11 << "" << 20.0f << "-x-" << 0x5F << true;
+        QTest::newRow("out of range: never written") << E << 2 << "1e999" << 20.0f << "---" << 0x77 << false;
+        QTest::newRow("bad hex") << N << 7 << "4G" << 20.0f << "---" << 0x40 << false;
+        QTest::newRow("no sense resistor") << E << 1 << "1000" << 0.0f << "---" << 0x1A << false;
     }
     void rowFieldHolds()
     {
@@ -356,10 +357,10 @@ private slots:
         QFETCH(float, rs);
         QFETCH(QString, boxes);
         QFETCH(int, byte);
-        QFETCH(int, holds);
-        const std::optional<bool> judged
-            = ::rowFieldHolds(*constantRow(view, row), value, context(rs, view == E, qPrintable(boxes)), uint8_t(byte));
-        QCOMPARE(judged.has_value() ? int(*judged) : -1, holds);
+        QFETCH(bool, holds);
+        QCOMPARE(
+            ::rowFieldHolds(*constantRow(view, row), value, context(rs, view == E, qPrintable(boxes)), uint8_t(byte)),
+            holds);
     }
 
     void namesOfRows_data()

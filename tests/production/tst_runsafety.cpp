@@ -173,6 +173,18 @@ private slots:
         QCOMPARE(int(gauge().committedEeprom()[0]), 0x1A);
     }
 
+    // A value the row cannot turn into a byte is never written: the module does not hold it.
+    void aValueThatCannotBeWrittenFails()
+    {
+        constants()->setTextMatrix(2, 1, QStringLiteral("1e999")); // EDVF, &H77
+        txtPage_Click(3);
+        QCOMPARE(dialogs->texts(), QStringList {"6  Overflow Error in ReadWriteFlashConstant"});
+        QCOMPARE(resultColumn(), kVerifyFailedRows);
+        QCOMPARE(counts(), (QList<int> {0, 1, 0, 0, 1, 0, 2}));
+        for (const QByteArray& fr : sent())
+            QVERIFY(!fr.startsWith(QByteArray::fromHex("AA5177")));
+    }
+
     // The same value, written otherwise than the module's read-back shows it, is still the
     // same bits.
     void valuesWrittenOtherwisePass_data()
@@ -218,8 +230,12 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, lateMs);
         faultOnce(boardFrame(0x43, 1), static_cast<sim::FaultKind>(kind), lateMs);
+        // The operator reads the message with every line already off.
+        QList<bool> packPlusAtMessage;
+        dialogs->onMessage = [this, &packPlusAtMessage](const ShownMessage&) { packPlusAtMessage << mem->packPlus(); };
         txtPage_Click(3);
         QCOMPARE(dialogs->texts(), QStringList {kPowerUpProblem});
+        QCOMPARE(packPlusAtMessage, QList<bool> {false});
         QCOMPARE(heads(sent()), heads(kPowerUp + kPowerDown));
         QVERIFY(!mem->packPlus() && !mem->packMinus() && !mem->loadSwitch());
         QCOMPARE(verdict(), QStringLiteral("Cancel"));

@@ -10,6 +10,7 @@
 #include <QQueue>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 struct ShownMessage {
@@ -28,6 +29,8 @@ public:
         const QString& text, platform::MsgButtons buttons, platform::MsgIcon icon, const QString& title) override
     {
         shown.append({text, buttons, icon, title});
+        if (onMessage)
+            onMessage(shown.last());
         return answers.isEmpty() ? platform::MsgAnswer::OK : answers.dequeue();
     }
 
@@ -63,6 +66,8 @@ public:
     }
 
     QList<ShownMessage> shown;
+    // Called as each message is shown, while the code that shows it waits for the answer.
+    std::function<void(const ShownMessage&)> onMessage;
     QQueue<platform::MsgAnswer> answers;
     QList<platform::FileDialogRequest> fileRequests;
     QQueue<std::optional<QString>> fileAnswers;
