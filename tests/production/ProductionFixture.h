@@ -4,6 +4,8 @@
 #pragma once
 
 #include "MemoryBoard.h"
+#include "ModalSteps.h"
+#include "ScriptedDialogs.h"
 #include "app/Form2.h"
 #include "app/ProductionState.h"
 #include "eeprom/FlashRows.h"
@@ -11,6 +13,7 @@
 #include "platform/FlexGrid.h"
 #include "startup/Startup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -98,6 +101,24 @@ inline void useTestModule(MemoryBoard& mem)
     mem.gauge().setCountRate(0);
     mem.gauge().setCountJumpOnLoad(5);
     runHoldsTenTimesFaster();
+}
+
+// The end of a production case: the real clock, the pointer, the window, the board and the
+// dialogs put back, and the case's scope (with the steps still waiting in it) gone. False
+// when the watchdog had to close a modal window the case left open.
+inline bool endProductionCase(ModalWatchdog& watchdog, QObject*& caseScope, std::unique_ptr<MemoryBoard>& mem,
+    std::unique_ptr<ScriptedDialogs>& dialogs)
+{
+    watchdog.stop();
+    delete caseScope;
+    caseScope = nullptr;
+    platform::setMonotonicClockForTesting({});
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    Form2::unload();
+    mem.reset();
+    dialogs.reset();
+    return !watchdog.rescued;
 }
 
 inline QStringList resultColumn()

@@ -124,17 +124,9 @@ private slots:
 
     void cleanup()
     {
-        watchdog.stop();
-        delete caseScope;
-        caseScope = nullptr;
-        platform::setMonotonicClockForTesting({});
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        Form2::unload();
-        mem.reset();
-        dialogs.reset();
+        const bool closedItsWindows = endProductionCase(watchdog, caseScope, mem, dialogs);
         QFile::remove(file());
-        QVERIFY2(!watchdog.rescued, "a modal window was left open");
+        QVERIFY2(closedItsWindows, "a modal window was left open");
     }
 
     void savedBytesReachTheModule_data()

@@ -103,19 +103,7 @@ private slots:
         watchdog.start();
     }
 
-    void cleanup()
-    {
-        watchdog.stop();
-        delete caseScope;
-        caseScope = nullptr;
-        platform::setMonotonicClockForTesting({});
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        Form2::unload();
-        mem.reset();
-        dialogs.reset();
-        QVERIFY2(!watchdog.rescued, "a modal window was left open");
-    }
+    void cleanup() { QVERIFY2(endProductionCase(watchdog, caseScope, mem, dialogs), "a modal window was left open"); }
 
     // --- The verify -------------------------------------------------------------------
 
