@@ -10,7 +10,9 @@
 #include "app/ProductionState.h"
 #include "eeprom/ConstantFiles.h"
 #include "eeprom/ConstantRows.h"
+#include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
+#include "eeprom/RowConversions.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/NumberText.h"
@@ -152,16 +154,20 @@ bool fillFromFile(Form2& f, const ProfileLookup& lookup, BusyPointer& pointer)
     for (size_t i = 0; i < ids.size(); ++i)
         f.chkUseAsId[i]->setChecked(ids[i]);
     const CustomerIds boxes = customerIdBoxes();
-    for (ConstantView view : {ConstantView::Engineering, ConstantView::Native}) {
-        FlexGrid* g = f.gFlash[static_cast<size_t>(view)];
-        setColumn(g, 1, valuesOf(lookup, kConstantsSection, fileNamesOfRows(g, view, boxes)));
-    }
+    // Only the grid of the file's view: a text in one view's units is no value in the
+    // other's, so the other grid is emptied rather than given texts it would misread.
+    const auto view = engineering ? ConstantView::Engineering : ConstantView::Native;
+    const auto otherView = engineering ? ConstantView::Native : ConstantView::Engineering;
+    FlexGrid* selected = f.gFlash[static_cast<size_t>(view)];
+    FlexGrid* other = f.gFlash[static_cast<size_t>(otherView)];
+    setColumn(selected, 1, valuesOf(lookup, kConstantsSection, fileNamesOfRows(selected, view, boxes)));
+    setColumn(other, 1, QStringList(other->Rows() - 1, QString()));
     FlexGrid* image = f.gFlash[1];
     for (int c : {0, 2})
         setColumn(image, c + 1, valuesOf(lookup, kHexConstantsSection, singleNames(column(image, c))));
-    // A row of the view the file was saved in without a value would be programmed as 0.
-    const FlexGrid* selected = f.gFlash[engineering ? 0 : 2];
-    QString error = missingValues(column(selected, 0), column(selected, 1));
+    // A named row without a value, or with a text that is none ("C9" in a decimal row),
+    // would be programmed as a byte nobody chose: the file is damaged.
+    QString error = describeRowsWithoutValue(rowsWithoutValue(view, column(selected, 0), column(selected, 1), boxes));
     if (!error.isEmpty()) {
         pointer.restore();
         fileError(kOpenError, error);
@@ -246,6 +252,12 @@ void mnuFileSaveDataEEPROM_Click()
     if (boardBusy())
         return;
     BoardBusy busy;
+    // A file the load would refuse is not written: every file saved loads back.
+    const QString lacking = rowsWithoutValueIn(Form2::instance().ChkEngUnits[0]->isChecked() ? 0 : 2);
+    if (!lacking.isEmpty()) {
+        fileError(kSaveError, lacking);
+        return;
+    }
     // A folder of the chosen name is asked about as well; saving over it then fails with the
     // save's own message.
     const std::optional<QString> name

@@ -3,6 +3,7 @@
 #include "eeprom/ConstantFiles.h"
 
 #include "app/Settings.h"
+#include "eeprom/ConstantRows.h"
 #include "platform/Conversions.h"
 #include "platform/ProfileFile.h"
 
@@ -143,8 +144,13 @@ bool engineeringUnitsOf(const ProfileLookup& lookup)
 std::array<bool, 3> customerIdsOf(const ProfileLookup& lookup)
 {
     std::array<bool, 3> ids {};
-    for (size_t i = 0; i < ids.size(); ++i)
-        ids[i] = lookup(kConstantsSection, kCustomerIdKeys[i]) == kTrue;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const QString use = lookup(kConstantsSection, kCustomerIdKeys[i]);
+        if (!use.trimmed().isEmpty())
+            ids[i] = use == kTrue;
+        else
+            ids[i] = !lookup(kConstantsSection, customerIdRowName(static_cast<int>(i))).trimmed().isEmpty();
+    }
     return ids;
 }
 
@@ -163,16 +169,6 @@ QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const 
         out << value;
     }
     return out;
-}
-
-QString missingValues(const QStringList& names, const QStringList& values)
-{
-    QStringList lacking;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (!names[i].trimmed().isEmpty() && values.value(i).trimmed().isEmpty())
-            lacking << quoted(names[i]);
-    }
-    return lacking.isEmpty() ? QString() : QStringLiteral("no value for ") + lacking.join(QStringLiteral(", "));
 }
 
 std::optional<float> senseResistorOf(const ProfileLookup& lookup, QString* error)

@@ -56,15 +56,14 @@ ProfileLookup constantsFileLookup(const QString& path);
 bool isConstantsFile(const ProfileLookup& lookup);
 // [Configuration] "Data Units" is "Engineering".
 bool engineeringUnitsOf(const ProfileLookup& lookup);
-// "Use CustID1".."Use CustID3" are "True": the states of chkUseAsId(0..2).
+// The states of chkUseAsId(0..2): "Use CustID1".."Use CustID3" is "True". A file with no
+// value for such a key (older files carry none) holds a customer ID when it has a value
+// under that ID's row name ("Customer ID #1".."#3"), so the value reaches its byte.
 std::array<bool, 3> customerIdsOf(const ProfileLookup& lookup);
 // The value of each entry of `section`, in order. An entry lists the names its value may be
 // stored under, most likely first: the first one with a value that is not blank gives it;
 // with none, the first name's value as it is (an empty text for a missing key or no name).
 QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const QList<QStringList>& names);
-// What a load lacks: `no value for "A", "B"` naming each row with a name whose value is
-// missing or blank; an empty text when every named row has a value.
-QString missingValues(const QStringList& names, const QStringList& values);
 // "Sense Resistor" as a 32-bit float; nullopt with a description when it is missing, not a
 // number or out of range.
 std::optional<float> senseResistorOf(const ProfileLookup& lookup, QString* error);

@@ -161,3 +161,12 @@ QStringList namesOfRow(const ConstantRow& row, const CustomerIds& ids)
         names << plain;
     return names;
 }
+
+QString customerIdRowName(int box)
+{
+    for (const ConstantRow& row : kEngineeringRows) {
+        if (row.customerId.box == box && !row.customerId.idleHalf)
+            return QString::fromUtf8(row.customerId.idName);
+    }
+    return QString();
+}

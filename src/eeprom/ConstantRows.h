@@ -100,3 +100,7 @@ RowLabel customerIdLabel(const ConstantRow& row, const CustomerIds& ids);
 // name when they differ (engineering row 9 reads "Customer ID#3" until a box is first
 // clicked and "Initial Max Load" afterwards, with the same byte behind both).
 QStringList namesOfRow(const ConstantRow& row, const CustomerIds& ids);
+
+// The name of the row that holds customer ID #(box + 1) while chkUseAsId(box) is checked
+// ("Customer ID #1" for box 0); the same in both views.
+QString customerIdRowName(int box);

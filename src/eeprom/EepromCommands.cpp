@@ -205,6 +205,15 @@ void cmdWriteAllFlash_Click()
     if (boardBusy())
         return;
     Form2& f = Form2::instance();
+    // Every row is written, so every named row needs a value first: an empty or unreadable
+    // cell would be committed as a byte nobody chose. Nothing is sent otherwise.
+    const QString lacking = rowsWithoutValueIn(currentGridIndex());
+    if (!lacking.isEmpty()) {
+        platform::MsgBox(QStringLiteral("Nothing was written to the module: ") + lacking
+                + QStringLiteral(". Enter a value in each of these rows, or load a constants file."),
+            platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+        return;
+    }
     int32_t firstFailure = 0;
     {
         BoardBusy busy;
@@ -300,6 +309,9 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
             status = Filo8Write(p::REG_EEPROM_ENABLE, p::EEPROM_GATE_CLOSED);
             keepFirstFailure(firstFailure, status);
             bUseTypedValue = false;
+            // The hex image shows the module's bytes, as after Read and Write all: a file
+            // saved next holds one set of bytes in both sections.
+            ShowEEImage();
         }
     }
     // A lost write or read-back must not leave "Communication Status OK" under a cell that

@@ -13,6 +13,7 @@
 #include "comm/Miscellaneous.h"
 #include "eeprom/ConstantRows.h"
 #include "eeprom/FlashRows.h"
+#include "eeprom/RowConversions.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -267,6 +268,21 @@ void ChkEngUnits_Click(int16_t Index)
         AdjustUnitsColumn(true);
         f.lblUnit->setText(QStringLiteral("mAh"));
     }
+}
+
+QString rowsWithoutValueIn(int16_t iGrid)
+{
+    if (iGrid != 0 && iGrid != 2)
+        return QString();
+    const FlexGrid* g = Form2::instance().gFlash[static_cast<size_t>(iGrid)];
+    QStringList names;
+    QStringList values;
+    for (int r = 1; r < g->Rows(); ++r) {
+        names << g->TextMatrix(r, 0);
+        values << g->TextMatrix(r, 1);
+    }
+    return describeRowsWithoutValue(
+        rowsWithoutValue(static_cast<ConstantView>(iGrid), names, values, customerIdBoxes()));
 }
 
 void ShowEEImage()

@@ -3,6 +3,8 @@
 // EEPROM image, and the customer-ID boxes that relabel rows and guard the pack configuration.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 class Form2;
@@ -18,6 +20,11 @@ void AdjustUnitsColumn(bool bMode);
 
 // Keeps both "Display Engineering Units" boxes in the same state and applies it.
 void ChkEngUnits_Click(int16_t Index);
+
+// The named rows of constants grid iGrid (0 or 2) whose Value cells hold no value of their
+// row with the customer-ID boxes as they are, described for a message (`no value for "A",
+// "B" ("C9")`); an empty text when every named row holds one.
+QString rowsWithoutValueIn(int16_t iGrid);
 
 // Copies the EEPROM image yEEShadow into the data columns of gFlash(1) as two hex digits.
 void ShowEEImage();

@@ -10,6 +10,7 @@
 
 using platform::formatDouble;
 using platform::formatNumber;
+using platform::isNumericWhole;
 using platform::leadingNumber;
 using platform::roundHalfEven;
 
@@ -46,7 +47,8 @@ uint8_t numberByte(FieldType type, double v, uint8_t c)
 FieldByte fieldByteFromText(FieldType type, const QString& text, uint8_t current)
 {
     if (type == kHexByte) {
-        const int16_t h = HexToByte(text);
+        // Blanks around the digits are no part of the byte (a value of a hex row allows them).
+        const int16_t h = HexToByte(text.trimmed());
         if (h < 0)
             return {FieldEntry::BadHex, 0};
         return {FieldEntry::Ok, static_cast<uint8_t>(h)};
@@ -155,4 +157,53 @@ bool rowFieldHolds(const ConstantRow& row, const QString& value, const RowContex
         return false;
     const uint8_t bits = fieldBits(expected.field.type);
     return (expected.byte & bits) == (byte & bits);
+}
+
+namespace {
+
+bool isHexByteText(const QString& text)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 2)
+        return false;
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
+    });
+}
+
+QString quoted(const QString& s) { return u'"' + s + u'"'; }
+
+} // namespace
+
+bool rowHoldsValue(const ConstantRow& row, const QString& text, const CustomerIds& ids)
+{
+    if (idleHalfOfCustomerId(row, ids))
+        return true;
+    if (rowField(row, ids).type == kHexByte)
+        return isHexByteText(text);
+    return isNumericWhole(text);
+}
+
+QList<RowWithoutValue> rowsWithoutValue(
+    ConstantView view, const QStringList& names, const QStringList& values, const CustomerIds& ids)
+{
+    QList<RowWithoutValue> out;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const ConstantRow* row = constantRow(view, static_cast<int>(i + 1));
+        if (!row || names[i].trimmed().isEmpty())
+            continue;
+        const QString text = values.value(i);
+        if (!rowHoldsValue(*row, text, ids))
+            out.append({names[i], text});
+    }
+    return out;
+}
+
+QString describeRowsWithoutValue(const QList<RowWithoutValue>& rows)
+{
+    QStringList named;
+    for (const RowWithoutValue& r : rows)
+        named << (r.text.trimmed().isEmpty() ? quoted(r.name) : quoted(r.name) + QStringLiteral(" (") + quoted(r.text) + u')');
+    return named.isEmpty() ? QString() : QStringLiteral("no value for ") + named.join(QStringLiteral(", "));
 }

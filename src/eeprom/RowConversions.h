@@ -7,7 +7,9 @@
 
 #include "eeprom/ConstantRows.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -84,3 +86,28 @@ uint8_t fieldBits(FieldType type);
 // module cannot hold it. The idle half of a customer-ID byte has no value of its own (the
 // ID's row writes and judges the whole byte): it always holds.
 bool rowFieldHolds(const ConstantRow& row, const QString& value, const RowContext& context, uint8_t byte);
+
+// --- Whether a cell holds a value ---------------------------------------------------------
+
+// The one test of whether a row's text is a value of that row, which every operation that
+// turns a grid into bytes asks first: a number as a whole for a number row, one or two hex
+// digits for a hex row, blanks around allowed. An empty text holds no value, nor does "C9"
+// in a decimal row, "3,5", "12abc" or "1G": turned into a byte they would become 0 or a part
+// of what was meant. The idle half of a customer-ID byte has no value of its own and always
+// holds.
+bool rowHoldsValue(const ConstantRow& row, const QString& text, const CustomerIds& ids);
+
+// A named row whose Value cell holds no value: its name and its text.
+struct RowWithoutValue {
+    QString name;
+    QString text;
+    bool operator==(const RowWithoutValue&) const = default;
+};
+// The named rows of a view whose texts are no values, row 1 first. `names` and `values` are
+// the Name and Value cells of rows 1 to n; a row without a name (the idle half of a
+// customer-ID byte) is not judged.
+QList<RowWithoutValue> rowsWithoutValue(
+    ConstantView view, const QStringList& names, const QStringList& values, const CustomerIds& ids);
+// Names those rows for a message: `no value for "A", "B" ("C9")`, each row with a text that
+// is not a value followed by that text; empty when there are none.
+QString describeRowsWithoutValue(const QList<RowWithoutValue>& rows);

@@ -10,6 +10,7 @@
 #include "comm/BoardProtocol.h"
 #include "comm/Communication.h"
 #include "comm/frmRS232.h"
+#include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnding.h"
@@ -179,6 +180,13 @@ QString startRefusal(const ProductionStats& stats)
     return QString();
 }
 
+QString constantsWithoutValueMessage(const QString& lacking)
+{
+    return QStringLiteral("The module was not tested: the constants in use have ") + lacking
+        + QStringLiteral(". Please load the constants file again (File > Open Gas Gauge EEPROM Constants); ")
+        + QStringLiteral("that also restores the view it was saved in.");
+}
+
 void productionStart()
 {
     Form2& f = Form2::instance();
@@ -190,6 +198,16 @@ void productionStart()
     if (!refusal.isEmpty()) {
         platform::MsgBox(refusal);
         return;
+    }
+    // The programming writes every row of the grid in use: a row without a value (the other
+    // view's grid after a load, a damaged cell) would program a byte nobody chose.
+    if (bTestEEPROM) {
+        const QString lacking = rowsWithoutValueIn(f.ChkEngUnits[0]->isChecked() ? 0 : 2);
+        if (!lacking.isEmpty()) {
+            platform::MsgBox(constantsWithoutValueMessage(lacking), platform::MsgButtons::OK,
+                platform::MsgIcon::Exclamation);
+            return;
+        }
     }
 
     BoardBusy busy;

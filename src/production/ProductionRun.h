@@ -32,6 +32,10 @@ QString unknownVersionMessage(uint8_t versionLow, uint8_t versionHigh);
 // Why a START may not count another module (the reporter's own messages), or an empty text.
 QString startRefusal(const ProductionStats& stats);
 
+// What START shows instead of testing when named rows of the constants grid in use hold no
+// value (`lacking`: the rows, as rowsWithoutValueIn describes them).
+QString constantsWithoutValueMessage(const QString& lacking);
+
 // Enter in limit box Index (0..7) moves the focus to the next box, after the eighth back to the
 // first; Enter in the ninth does nothing. Other keys type as usual.
 void txtLimit_KeyPress(int16_t Index, int16_t KeyAscii);

@@ -71,7 +71,8 @@ void writeFile(const QString& path, const QByteArray& data)
 
 const QStringList kEngineeringTexts {
     "998", "3000", "2048", "12.0", "1.0", "1.17", "10.5", "0A", "3C", "24.6", "2", "1.0", "3"};
-const QStringList kNativeTexts {"26", "119", "0", "40", "9F", "11", "0A", "3C", "3E", "A3"};
+// Native row 8 is a decimal byte until its byte serves as customer ID #3.
+const QStringList kNativeTexts {"26", "119", "0", "40", "9F", "11", "0A", "60", "3E", "A3"};
 const QStringList kHexTexts {"1A", "77", "00", "28", "9F"};
 const QStringList kHexTexts2 {"0B", "0A", "3C", "3E", "A3"};
 
@@ -92,10 +93,21 @@ class TestConstantFileCommands : public QObject {
         Form2::instance().ChkEngUnits[0]->setChecked(engineering);
         QCOMPARE(bUseEngUnits, engineering);
     }
+    // Every named row holds a value of its row; a byte that serves as a customer ID holds a
+    // hex byte.
     void fillPanel()
     {
-        setColumn(0, 1, kEngineeringTexts);
-        setColumn(2, 1, kNativeTexts);
+        const Form2& f = Form2::instance();
+        QStringList engineering = kEngineeringTexts;
+        QStringList native = kNativeTexts;
+        if (f.chkUseAsId[0]->isChecked())
+            engineering[11] = QStringLiteral("A3");
+        if (f.chkUseAsId[1]->isChecked())
+            engineering[9] = QStringLiteral("3E");
+        if (f.chkUseAsId[2]->isChecked())
+            native[7] = QStringLiteral("3C");
+        setColumn(0, 1, engineering);
+        setColumn(2, 1, native);
         setColumn(1, 1, kHexTexts);
         setColumn(1, 3, kHexTexts2);
     }
@@ -170,6 +182,7 @@ private slots:
 
     void dialogsAsSetUp()
     {
+        fillPanel();
         mnuFileSaveDataEEPROM_Click();
         mnuFileOpenDataEEPROM_Click();
         QCOMPARE(dialogs->fileRequests.size(), 2);
@@ -197,6 +210,7 @@ private slots:
         Form2& f = Form2::instance();
         f.mnuFileOpenDataEEPROM->setEnabled(true);
         f.mnuFileSaveDataEEPROM->setEnabled(true);
+        fillPanel();
         f.mnuFileSaveDataEEPROM->trigger();
         f.mnuFileOpenDataEEPROM->trigger();
         QCOMPARE(dialogs->fileRequests.size(), 2);
@@ -231,24 +245,15 @@ private slots:
         QCOMPARE(column(1, 3), kHexTexts2);
         QCOMPARE(f.txtRs->text(), QStringLiteral("12.50"));
         QCOMPARE(sngRs, 12.5f);
-        // The rows of the other view are looked up by their own names: those that share a
-        // name with a saved row get its text, the others are emptied.
-        const QStringList engineeringNames = column(0, 0);
-        const QStringList nativeNames = column(2, 0);
+        // Only the grid of the file's view is filled. The other view's rows are emptied, those
+        // that share a name with a saved row too: "998" mAh is no raw byte, nor "26" a
+        // capacity in mAh.
         if (engineering) {
             QCOMPARE(column(0, 1), kEngineeringTexts);
-            for (int i = 0; i < nativeNames.size(); ++i) {
-                const qsizetype same = engineeringNames.indexOf(nativeNames[i]);
-                QCOMPARE(grid(2)->TextMatrix(i + 1, 1), same >= 0 ? kEngineeringTexts[same] : QString());
-            }
-            QCOMPARE(grid(2)->TextMatrix(1, 1), QStringLiteral("998"));
-            QCOMPARE(grid(2)->TextMatrix(5, 1), QString());
+            QCOMPARE(column(2, 1), QStringList(10, QString()));
         } else {
             QCOMPARE(column(2, 1), kNativeTexts);
-            for (int i = 0; i < engineeringNames.size(); ++i) {
-                const qsizetype same = nativeNames.indexOf(engineeringNames[i]);
-                QCOMPARE(grid(0)->TextMatrix(i + 1, 1), same >= 0 ? kNativeTexts[same] : QString());
-            }
+            QCOMPARE(column(0, 1), QStringList(13, QString()));
         }
         QVERIFY(bConstantsLoaded);
     }
@@ -341,7 +346,8 @@ private slots:
         QCOMPARE(grid(0)->TextMatrix(11, 0), QString());
         const QString file = savedFile("ids.gg", "20");
         QVERIFY(!readAll(file).contains("\n="));
-        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Customer ID #1", QString(), file), kEngineeringTexts[11]);
+        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Customer ID #1", QString(), file), QStringLiteral("A3"));
+        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Customer ID #2", QString(), file), QStringLiteral("3E"));
         QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Use CustID1", QString(), file), QStringLiteral("True"));
         QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Use CustID2", QString(), file), QStringLiteral("True"));
         QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Use CustID3", QString(), file), QStringLiteral("False"));
@@ -358,6 +364,8 @@ private slots:
         QVERIFY(!f.chkUseAsId[2]->isChecked());
         QCOMPARE(grid(0)->TextMatrix(12, 0), QStringLiteral("Customer ID #1"));
         QStringList expected = kEngineeringTexts;
+        expected[9] = QStringLiteral("3E");
+        expected[11] = QStringLiteral("A3");
         expected[10] = expected[12] = QString(); // the idle halves
         QCOMPARE(column(0, 1), expected);
         QVERIFY(bConstantsLoaded);
@@ -375,12 +383,12 @@ private slots:
         QVERIFY(!f.chkUseAsId[0]->isChecked());
         QVERIFY(f.chkUseAsId[1]->isChecked());
         QVERIFY(f.chkUseAsId[2]->isChecked());
-        QCOMPARE(grid(0)->TextMatrix(10, 1), kEngineeringTexts[9]);
+        QCOMPARE(grid(0)->TextMatrix(10, 1), QStringLiteral("3E"));
         QCOMPARE(grid(0)->TextMatrix(11, 0), QString());
         QCOMPARE(grid(0)->TextMatrix(11, 1), QString());
         QCOMPARE(grid(0)->TextMatrix(12, 1), QStringLiteral("1.5"));
         QCOMPARE(grid(0)->TextMatrix(9, 1), QStringLiteral("5C"));
-        QCOMPARE(grid(2)->TextMatrix(8, 1), QStringLiteral("5C"));
+        QCOMPARE(grid(2)->TextMatrix(8, 1), QString()); // the other view is not filled
         // The boxes' own handling stored the choices in the settings file.
         QCOMPARE(ReadIni("System", "Use CustID2", QString(), sIniFile), QStringLiteral("True"));
     }
@@ -409,7 +417,7 @@ private slots:
             load(file);
             QVERIFY(dialogs->shown.isEmpty());
             QCOMPARE(grid(0)->TextMatrix(9, 1), QStringLiteral("C9"));
-            QCOMPARE(grid(2)->TextMatrix(8, 1), QStringLiteral("C9"));
+            QCOMPARE(grid(2)->TextMatrix(8, 1), QString()); // "C9" is no decimal byte
             QVERIFY(bConstantsLoaded);
         }
     }
@@ -428,9 +436,24 @@ private slots:
         QTest::newRow("raw view, two keys missing")
             << false << -1 << QByteArray("Initial LMD=26\r\nEDVF Threshold=119\r\n") << QByteArray()
             << "no value for \"Initial LMD\", \"EDVF Threshold\"";
-        // As older saves wrote it: a customer ID without its box.
-        QTest::newRow("customer ID #2 without its box")
-            << true << 1 << QByteArray("Use CustID2=True\r\n") << QByteArray()
+        // A text that is no value of its row is no value either: each is named with its text.
+        QTest::newRow("hex in a decimal row") << false << -1 << QByteArray("Customer ID#3=60")
+                                              << QByteArray("Customer ID#3=C9")
+                                              << "no value for \"Customer ID#3\" (\"C9\")";
+        QTest::newRow("decimal comma, trailing letters")
+            << true << -1 << QByteArray("Initial Standby Load=12.0\r\nDigital Filter Threshold=1.0")
+            << QByteArray("Initial Standby Load=3,5\r\nDigital Filter Threshold=12abc")
+            << "no value for \"Initial Standby Load\" (\"3,5\"), \"Digital Filter Threshold\" (\"12abc\")";
+        QTest::newRow("not a hex byte") << false << -1 << QByteArray("Pack Configuration=0A")
+                                        << QByteArray("Pack Configuration=1G")
+                                        << "no value for \"Pack Configuration\" (\"1G\")";
+        QTest::newRow("missing and not a value") << true << -1
+                                                 << QByteArray("Initial LMD=998\r\nEDVF Threshold=3000")
+                                                 << QByteArray("EDVF Threshold=C9")
+                                                 << "no value for \"Initial LMD\", \"EDVF Threshold\" (\"C9\")";
+        // The box's key says the byte is no customer ID: the row under its plain name lacks.
+        QTest::newRow("customer ID #2 with its box off")
+            << true << 1 << QByteArray("Use CustID2=True") << QByteArray("Use CustID2=False")
             << "no value for \"Dsg Rate Comp Gain\", \"Dsg Rate Comp Thresh\"";
     }
     void damagedFile()
@@ -466,6 +489,60 @@ private slots:
         QCOMPARE(int(gStats.yTotalPass), 3);
         QCOMPARE(f.txtWriteNac->text(), QStringLiteral("500"));
         QVERIFY(!f.cmdWriteAllFlash->isEnabled());
+    }
+
+    // A file from before the boxes were saved: its value under a customer-ID name checks that
+    // box, so the value reaches its row (and its byte) instead of leaving the plain row empty.
+    void olderFileWithACustomerId_data()
+    {
+        QTest::addColumn<bool>("engineering");
+        QTest::newRow("engineering units") << true;
+        QTest::newRow("raw") << false;
+    }
+    void olderFileWithACustomerId()
+    {
+        QFETCH(bool, engineering);
+        Form2& f = Form2::instance();
+        useView(engineering);
+        f.chkUseAsId[1]->setChecked(true);
+        QByteArray bytes = readAll(savedFile("ids.gg", "20"));
+        const QByteArray keys = "Use CustID1=False\r\nUse CustID2=True\r\nUse CustID3=False\r\n";
+        QVERIFY(bytes.contains(keys));
+        bytes.replace(keys, QByteArray());
+        bytes.replace("Customer ID #2=3E", "Customer ID #2=A7");
+        const QString file = path("older.gg");
+        writeFile(file, bytes);
+        f.chkUseAsId[1]->setChecked(false);
+        clearPanel();
+
+        load(file);
+        QCOMPARE(dialogs->texts(), QStringList());
+        QVERIFY(!f.chkUseAsId[0]->isChecked());
+        QVERIFY(f.chkUseAsId[1]->isChecked());
+        QVERIFY(!f.chkUseAsId[2]->isChecked());
+        if (engineering)
+            QCOMPARE(grid(0)->TextMatrix(10, 1), QStringLiteral("A7"));
+        else
+            QCOMPARE(grid(2)->TextMatrix(9, 1), QStringLiteral("A7"));
+        QVERIFY(bConstantsLoaded);
+    }
+
+    // Every file Save writes loads back: a grid with a named row that holds no value is not
+    // saved, and no file is asked for.
+    void saveRefusesRowsWithoutValue()
+    {
+        fillPanel();
+        grid(0)->setTextMatrix(2, 1, QStringLiteral("12abc"));
+        grid(0)->setTextMatrix(7, 1, QString());
+        dialogs->fileAnswers.enqueue(path("refused.gg"));
+        mnuFileSaveDataEEPROM_Click();
+        QCOMPARE(dialogs->texts(),
+            QStringList {"Error Saving Gas Gauge EEPROM Constants File: no value for \"EDVF Threshold\" (\"12abc\"), "
+                         "\"Taper Current\""});
+        QCOMPARE(dialogs->shown[0].title, QStringLiteral("kr4470X File Error"));
+        QCOMPARE(dialogs->shown[0].icon, MsgIcon::Exclamation);
+        QVERIFY(dialogs->fileRequests.isEmpty());
+        QVERIFY(!QFile::exists(path("refused.gg")));
     }
 
     void savingOverAFileKeepsItsOtherKeys()
@@ -514,6 +591,7 @@ private slots:
     {
         const QString file = path("first.gg");
         writeFile(file, "[Bench]\r\nStation=4\r\n");
+        fillPanel();
         dialogs->answers.enqueue(MsgAnswer::No);
         dialogs->fileAnswers.enqueue(file);
         dialogs->fileAnswers.enqueue(path("second"));

@@ -224,6 +224,34 @@ private slots:
         QCOMPARE(customerIdsOf(constantsFileLookup(file)), (std::array<bool, 3> {false, false, false}));
     }
 
+    // Files written before the boxes were saved carry no "Use CustID" keys: a value under a
+    // customer-ID row name checks that box, so the value reaches its byte; a key with a value
+    // still decides.
+    void customerIdsOfOlderFiles_data()
+    {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<QString>("boxes");
+        QTest::newRow("no keys, no ID rows") << QByteArray("Discharge Rate Comp=A7\r\n") << "---";
+        QTest::newRow("no keys, ID #2") << QByteArray("Customer ID #2=A7\r\n") << "-x-";
+        QTest::newRow("no keys, IDs #1 and #3")
+            << QByteArray("Customer ID #1=11\r\nCustomer ID #3=33\r\n") << "x-x";
+        QTest::newRow("no keys, ID row without a value") << QByteArray("Customer ID #2=\r\n") << "---";
+        QTest::newRow("key False decides") << QByteArray("Use CustID2=False\r\nCustomer ID #2=A7\r\n") << "---";
+        QTest::newRow("key True decides") << QByteArray("Use CustID1=True\r\n") << "x--";
+        QTest::newRow("key without a value: the row decides")
+            << QByteArray("Use CustID2=\r\nCustomer ID #2=A7\r\n") << "-x-";
+        QTest::newRow("the idle half's old name is no ID") << QByteArray("Customer ID#3=C9\r\n") << "---";
+    }
+    void customerIdsOfOlderFiles()
+    {
+        QFETCH(QByteArray, keys);
+        QFETCH(QString, boxes);
+        const QString file = path("older.gg");
+        writeFile(file, "[Device]\r\nName=kr4470X\r\n[Gas Gauge EEPROM Constants]\r\n" + keys);
+        const std::array<bool, 3> ids = customerIdsOf(constantsFileLookup(file));
+        QCOMPARE(QString("%1%2%3").arg(ids[0] ? 'x' : '-').arg(ids[1] ? 'x' : '-').arg(ids[2] ? 'x' : '-'), boxes);
+    }
+
     void valueUnderAnyName_data()
     {
         QTest::addColumn<QByteArray>("keys");
@@ -241,24 +269,6 @@ private slots:
         writeFile(file, "[Gas Gauge EEPROM Constants]\r\n" + keys);
         QCOMPARE(valuesOf(constantsFileLookup(file), kConstantsSection, {{"Customer ID#3", "Initial Max Load"}}),
             QStringList {value});
-    }
-
-    void missingValues_data()
-    {
-        QTest::addColumn<QStringList>("values");
-        QTest::addColumn<QString>("description");
-        QTest::newRow("all given") << QStringList {"998", "", "C9", "7"} << "";
-        QTest::newRow("one missing") << QStringList {"998", "", "", "7"} << "no value for \"Initial Max Load\"";
-        QTest::newRow("blank and short") << QStringList {" ", "", "C9"}
-                                         << "no value for \"Initial LMD\", \"Taper Current\"";
-    }
-    void missingValues()
-    {
-        QFETCH(QStringList, values);
-        QFETCH(QString, description);
-        // The second row has no name: the idle half of a customer-ID byte needs no value.
-        const QStringList names {"Initial LMD", "", "Initial Max Load", "Taper Current"};
-        QCOMPARE(::missingValues(names, values), description);
     }
 
     void senseResistor_data()

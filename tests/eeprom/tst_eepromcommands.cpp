@@ -152,8 +152,61 @@ private slots:
         QCOMPARE(pulses, 13); // one per row of the engineering view, though only ten bytes
     }
 
+    // Write all writes every row, so it first asks each named row for a value: on a fresh
+    // start (nothing read or loaded), after a damaged load (a row left empty) or with a text
+    // that is no value, one message names the rows and nothing reaches the board.
+    void writeAllRefusesRowsWithoutValue_data()
+    {
+        QTest::addColumn<bool>("engineering");
+        QTest::addColumn<QList<int>>("emptied");
+        QTest::addColumn<QString>("typed"); // put into row 3 after the read
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("fresh start, engineering")
+            << true << QList<int> {0} << QString()
+            << "\"Initial LMD\", \"EDVF Threshold\", \"EDV1 Threshold\", \"Initial Standby Load\", "
+               "\"Digital Filter Threshold\", \"Self Discharge Rate (y)\", \"Taper Current\", "
+               "\"Pack Configuration\", \"Customer ID#3\", \"Dsg Rate Comp Gain\", \"Dsg Rate Comp Thresh\", "
+               "\"Temperature Comp Gain\", \"Temperature Comp Offset\"";
+        QTest::newRow("one row empty") << true << QList<int> {7} << QString() << "\"Taper Current\"";
+        QTest::newRow("native, a text that is no value")
+            << false << QList<int> {} << QStringLiteral("12abc") << "\"EDV1 Threshold\" (\"12abc\")";
+        QTest::newRow("native, two rows empty") << false << QList<int> {1, 10} << QString()
+                                                << "\"Initial LMD\", \"Temperature Comp\"";
+    }
+    void writeAllRefusesRowsWithoutValue()
+    {
+        QFETCH(bool, engineering);
+        QFETCH(QList<int>, emptied);
+        QFETCH(QString, typed);
+        QFETCH(QString, rows);
+        useView(engineering);
+        const int g = engineering ? 0 : 2;
+        // Row 0 stands for a fresh start: nothing was read.
+        if (!emptied.contains(0))
+            cmdReadAllFlash_Click();
+        for (int r : emptied) {
+            if (r > 0)
+                grid(g)->setTextMatrix(r, 1, QString());
+        }
+        if (!typed.isEmpty())
+            grid(g)->setTextMatrix(3, 1, typed);
+        const QStringList before = values(g);
+        const auto committed = mem->withBoard([](sim::BoardSim& b) { return b.gauge().committedEeprom(); });
+        mem->clearFrames();
+        cmdWriteAllFlash_Click();
+        QCOMPARE(dialogs->texts(),
+            QStringList {"Nothing was written to the module: no value for " + rows
+                + ". Enter a value in each of these rows, or load a constants file."});
+        QCOMPARE(dialogs->shown[0].icon, platform::MsgIcon::Exclamation);
+        QCOMPARE(mem->frames(), QList<QByteArray>()); // not even the gate
+        QCOMPARE(mem->withBoard([](sim::BoardSim& b) { return b.gauge().committedEeprom(); }), committed);
+        QCOMPARE(values(g), before);
+        QVERIFY(Form2::instance().cmdWriteAllFlash->isEnabled());
+    }
+
     void writeAllShowsThePromptFirst()
     {
+        cmdReadAllFlash_Click(); // a value in every row
         bShowAutoProgMsg = true;
         bool prompted = false;
         QTimer::singleShot(0, this, [&prompted] {
@@ -172,6 +225,7 @@ private slots:
 
     void cellEditorWritesOneRowWithItsPulse()
     {
+        grid(1)->setTextMatrix(2, 1, QStringLiteral("0A")); // as a loaded file left it
         QLineEdit* editor = openEditor(0, 2);
         QVERIFY(!editor->isHidden());
         editor->setText(QStringLiteral("3200"));
@@ -186,6 +240,9 @@ private slots:
         QVERIFY(!editor->isHidden()); // stays open with the typed text
         QCOMPARE(editor->text(), QStringLiteral("3200"));
         QVERIFY(!bUseTypedValue);
+        // The hex image shows the module's byte, as after Read EEPROM and Write all, not what
+        // a file put there: a file saved next holds one set of bytes in both sections.
+        QCOMPARE(grid(1)->TextMatrix(2, 1), QStringLiteral("90"));
     }
 
     void failingEnableWritesNoRow()

@@ -214,6 +214,11 @@ private slots:
         if (operation == "enter") {
             editor = openEditor(2);
             editor->setText(QStringLiteral("3200"));
+        } else {
+            // Write all runs only with a value in every row: 0, or 00 in the hex rows.
+            platform::FlexGrid* g = Form2::instance().gFlash[0];
+            for (int r = 1; r < g->Rows(); ++r)
+                g->setTextMatrix(r, 1, r == 8 || r == 9 ? QStringLiteral("00") : QStringLiteral("0"));
         }
         link->written.clear();
         closeAt = trigger;

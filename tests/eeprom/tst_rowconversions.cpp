@@ -363,6 +363,106 @@ private slots:
             holds);
     }
 
+    // Whether a cell's text is a value of its row: what every bulk operation asks before a
+    // byte is made of it.
+    void rowHoldsValue_data()
+    {
+        QTest::addColumn<ConstantView>("view");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("boxes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("number") << E << 2 << "---" << "3000" << true;
+        QTest::newRow("number with blanks around") << E << 2 << "---" << " 3000.5 " << true;
+        QTest::newRow("signed, exponent") << E << 1 << "---" << "-1e3" << true;
+        QTest::newRow("empty") << E << 2 << "---" << "" << false;
+        QTest::newRow("blanks only") << E << 2 << "---" << "   " << false;
+        QTest::newRow("decimal comma") << E << 4 << "---" << "3,5" << false;
+        QTest::newRow("trailing letters") << E << 7 << "---" << "12abc" << false;
+        QTest::newRow("hex in a decimal row (native 8)") << N << 8 << "---" << "C9" << false;
+        QTest::newRow("native 8 as customer ID #3 is hex") << N << 8 << "--x" << "C9" << true;
+        QTest::newRow("engineering 9 is hex either way") << E << 9 << "---" << "C9" << true;
+        QTest::newRow("hex, one digit") << N << 5 << "---" << "a" << true;
+        QTest::newRow("hex with blanks around") << N << 7 << "---" << " 0A " << true;
+        QTest::newRow("hex, three digits") << N << 7 << "---" << "1FF" << false;
+        QTest::newRow("hex, not a digit") << N << 7 << "---" << "1G" << false;
+        QTest::newRow("hex, empty") << E << 8 << "---" << "" << false;
+        QTest::newRow("hex, sign") << N << 9 << "---" << "-1" << false;
+        QTest::newRow("customer ID #2 hex") << E << 10 << "-x-" << "5C" << true;
+        QTest::newRow("gain as number, not hex") << E << 10 << "---" << "5C" << false;
+        QTest::newRow("idle half is not judged") << E << 11 << "-x-" << "" << true;
+        QTest::newRow("threshold is a number row") << E << 11 << "---" << "" << false;
+    }
+    void rowHoldsValue()
+    {
+        QFETCH(ConstantView, view);
+        QFETCH(int, row);
+        QFETCH(QString, boxes);
+        QFETCH(QString, text);
+        QFETCH(bool, holds);
+        QCOMPARE(::rowHoldsValue(*constantRow(view, row), text, ids(qPrintable(boxes))), holds);
+    }
+
+    // A text that holds a value always gives a byte (none is refused as bad hex), and the
+    // byte is the value's, blanks or not.
+    void aValueGivesItsByte_data()
+    {
+        QTest::addColumn<ConstantView>("view");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("byte");
+        QTest::newRow("hex with blanks") << N << 7 << " 0A " << 0x0A;
+        QTest::newRow("number with blanks") << N << 2 << " 119 " << 119;
+    }
+    void aValueGivesItsByte()
+    {
+        QFETCH(ConstantView, view);
+        QFETCH(int, row);
+        QFETCH(QString, text);
+        QFETCH(int, byte);
+        const ConstantRow& r = *constantRow(view, row);
+        QVERIFY(::rowHoldsValue(r, text, ids("---")));
+        const RowByte b = ::rowByteFromText(r, text, context(20.0f, view == E, "---"), 0);
+        QCOMPARE(b.entry, RowEntry::Ok);
+        QCOMPARE(int(b.byte), byte);
+    }
+
+    // The rows a message names: named rows only, each text that is not a value shown.
+    void rowsWithoutValue_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("all given") << QStringList {"998", "", "C9", "3"} << "";
+        QTest::newRow("one missing") << QStringList {"998", "", "", "3"} << "no value for \"Initial Max Load\"";
+        QTest::newRow("blank and short") << QStringList {" ", "", "C9"}
+                                         << "no value for \"Initial LMD\", \"Taper Current\"";
+        // Grid order: row 7 comes before row 9.
+        QTest::newRow("texts that are no values")
+            << QStringList {"12abc", "", "1G", "3,5"}
+            << "no value for \"Initial LMD\" (\"12abc\"), \"Taper Current\" (\"3,5\"), \"Initial Max Load\" (\"1G\")";
+    }
+    void rowsWithoutValue()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, description);
+        // Rows 1, 11, 9, 7 of the engineering view under the names they show with customer
+        // ID #2 in use: the second row, the idle half, has no name and needs no value.
+        const QStringList names {"Initial LMD", "", "Initial Max Load", "Taper Current"};
+        QList<QString> shown(13);
+        QList<QString> texts(13);
+        const int rows[] = {1, 11, 9, 7};
+        for (int i = 0; i < 4; ++i) {
+            shown[rows[i] - 1] = names[i];
+            texts[rows[i] - 1] = values.value(i);
+        }
+        // The other rows hold values.
+        for (int r : {2, 3, 4, 5, 6, 8, 10, 12, 13}) {
+            shown[r - 1] = QStringLiteral("row %1").arg(r);
+            texts[r - 1] = r == 8 || r == 10 ? QStringLiteral("0A") : QStringLiteral("1");
+        }
+        QCOMPARE(describeRowsWithoutValue(::rowsWithoutValue(E, shown, texts, ids("-x-"))), description);
+    }
+
     void namesOfRows_data()
     {
         QTest::addColumn<ConstantView>("view");

@@ -172,6 +172,83 @@ private slots:
         QCOMPARE(mem->gauge().committedEeprom(), kSavedModule);
     }
 
+    // A load fills the grid of the file's view only: the other view's texts would be read in
+    // the wrong units. START with the other view in use names the rows without a value and
+    // sends nothing; back in the file's view it programs the file's bytes.
+    void startAfterAViewSwitch_data()
+    {
+        QTest::addColumn<bool>("engineering");
+        QTest::newRow("engineering file, native view") << true;
+        QTest::newRow("native file, engineering view") << false;
+    }
+    void startAfterAViewSwitch()
+    {
+        QFETCH(bool, engineering);
+        startSession(false);
+        saveTheModule(engineering, -1);
+        startSession(false);
+        load();
+        QCOMPARE(dialogs->texts(), QStringList());
+        Form2& f = Form2::instance();
+        f.ChkEngUnits[0]->setChecked(!engineering);
+        const QList<int> before = counts();
+        mem->link().written.clear();
+        txtPage_Click(3);
+        QCOMPARE(dialogs->shown.size(), 1);
+        const QString text = dialogs->shown[0].text;
+        QVERIFY2(text.startsWith("The module was not tested: the constants in use have no value for \"Initial LMD\", "
+                                 "\"EDVF Threshold\", "),
+            qPrintable(text));
+        QVERIFY2(text.endsWith(". Please load the constants file again (File > Open Gas Gauge EEPROM Constants); "
+                               "that also restores the view it was saved in."),
+            qPrintable(text));
+        QCOMPARE(dialogs->shown[0].icon, platform::MsgIcon::Exclamation);
+        QVERIFY(mem->link().written.isEmpty());
+        QCOMPARE(counts(), before);
+        QCOMPARE(resultColumn(), QStringList(4, QString()));
+        QCOMPARE(mem->gauge().committedEeprom(), sim::GaugeModel::defaultEeprom());
+        QVERIFY(bConstantsLoaded); // the file's view runs again
+
+        dialogs->shown.clear();
+        f.ChkEngUnits[0]->setChecked(engineering);
+        txtPage_Click(3);
+        QCOMPARE(dialogs->texts(), QStringList());
+        QCOMPARE(mem->gauge().committedEeprom(), kSavedModule);
+        QCOMPARE(resultColumn()[2], QStringLiteral("PASS"));
+    }
+
+    // A file from before the boxes were saved, holding a customer ID under its name: the box
+    // is checked, so the ID reaches its byte instead of the plain row being refused.
+    void olderFileWithACustomerIdReachesItsByte()
+    {
+        startSession(false);
+        saveTheModule(false, 1);
+        QByteArray bytes;
+        {
+            QFile in(file());
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            bytes = in.readAll();
+        }
+        const QByteArray keys = "Use CustID1=False\r\nUse CustID2=True\r\nUse CustID3=False\r\n";
+        QVERIFY(bytes.contains(keys));
+        QVERIFY(bytes.contains("Customer ID #2=5A\r\n"));
+        bytes.replace(keys, QByteArray());
+        bytes.replace("Customer ID #2=5A\r\n", "Customer ID #2=A7\r\n");
+        {
+            QFile out(file());
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        }
+        startSession(false);
+        load();
+        QCOMPARE(dialogs->texts(), QStringList());
+        QVERIFY(Form2::instance().chkUseAsId[1]->isChecked());
+        txtPage_Click(3);
+        sim::GaugeModel::Eeprom expected = kSavedModule;
+        expected[8] = 0xA7;
+        QCOMPARE(mem->gauge().committedEeprom(), expected);
+    }
+
     void damagedFileLeavesStartRefusing()
     {
         startSession(false);
