@@ -16,6 +16,8 @@ QByteArray reply(std::uint8_t status, std::uint8_t byte3 = 0, std::uint8_t byte4
     return r;
 }
 
+constexpr GaugeModel::Eeprom kUnprogrammedEeprom = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 bool isBusCommand(std::uint8_t command)
 {
     return command == cmd::ReadRegister || command == cmd::WriteRegister || command == cmd::BusBreak;
@@ -26,6 +28,16 @@ BoardSim::BoardSim() = default;
 
 void BoardSim::setFault(const Fault& fault)
 {
+    // The module that ignores EEPROM writes was never programmed: it holds FF in every EEPROM
+    // byte, so a file of the default bytes (the sample's) cannot pass its verify unwritten.
+    // Ending that fault swaps a good module in, holding the default bytes; a board fault that
+    // ends swaps nothing, so a module keeps what was programmed into it.
+    const bool wasIgnoring = fault_.kind == FaultKind::IgnoreEepromWrites;
+    const bool ignoring = fault.kind == FaultKind::IgnoreEepromWrites;
+    if (ignoring && !wasIgnoring)
+        gauge_.setEeprom(kUnprogrammedEeprom);
+    else if (wasIgnoring && !ignoring)
+        gauge_.setEeprom(GaugeModel::defaultEeprom());
     fault_ = fault;
     gauge_.setNeverReady(fault.kind == FaultKind::NeverReady);
     gauge_.setEepromWritesIgnored(fault.kind == FaultKind::IgnoreEepromWrites);

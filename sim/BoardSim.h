@@ -36,7 +36,8 @@ enum class FaultKind {
     ShortReply,         // only the first shortLength bytes of the reply are sent
     Garbage,            // garbageBefore / garbageAfter surround every reply
     NeverReady,         // the gauge's ready count never reaches 9
-    IgnoreEepromWrites, // the gauge's EEPROM registers keep their bytes whatever is written
+    IgnoreEepromWrites, // an unprogrammed module (FF in every EEPROM byte) whose EEPROM keeps its bytes
+                        // whatever is written; clearing the fault swaps in a good module
 };
 
 struct Fault {

@@ -283,6 +283,13 @@ void GaugeModel::setWrtNacIgnored(bool on) { wrtNacIgnored_ = on; }
 
 void GaugeModel::setEepromWritesIgnored(bool on) { eepromWritesIgnored_ = on; }
 
+void GaugeModel::setEeprom(const Eeprom& bytes)
+{
+    settle();
+    committed_ = bytes;
+    std::copy(committed_.begin(), committed_.end(), regs_.begin() + reg::EepromFirst);
+}
+
 void GaugeModel::setForgottenEepromByte(std::optional<std::uint8_t> address)
 {
     forgottenEepromByte_ = address;

@@ -77,6 +77,7 @@ public:
     int cellVoltage() const;
     void setCellVoltage(int millivolts); // clamped to 0..65535
     Eeprom committedEeprom() const { return committed_; }
+    void setEeprom(const Eeprom& bytes); // another module: these bytes committed and in the registers
 
     // Behaviour knobs.
     void setCountRate(double countsPerSecond);

@@ -16,14 +16,16 @@ namespace {
 const char kUsage[] = "Usage: kr4470x-boardsim [options]\n"
                       "Simulates the AX7100 interface board with a kr4470X gauge on a pseudo-terminal.\n"
                       "Prints the device path on the first line of standard output and answers until\n"
-                      "interrupted (SIGINT or SIGTERM). SIGUSR1 swaps in a good module: the fault ends.\n"
+                      "interrupted (SIGINT or SIGTERM). SIGUSR1 swaps in a good module: the fault ends\n"
+                      "(a module swapped in for ignoreeeprom holds the default EEPROM bytes).\n"
                       "\n"
                       "  --link PATH        also make PATH a symlink to the device (removed on exit)\n"
                       "  --variant V        kr44700 (default), kr44701 or unknown\n"
                       "  --voltage MV       cell voltage in mV (default 3700)\n"
                       "  --fault F          none (default), noreply, lostsync, boarderror[:k] (k 1..5),\n"
                       "                     late[:ms] (default 200), short[:n] (bytes kept, 0..4, default 3),\n"
-                      "                     garbage, neverready, ignoreeeprom (EEPROM writes do not land)\n"
+                      "                     garbage, neverready, ignoreeeprom (an unprogrammed module:\n"
+                      "                     FF in every EEPROM byte, and EEPROM writes do not land)\n"
                       "  --help             show this text\n";
 
 struct Options {

@@ -7,6 +7,8 @@
 #include "comm/Miscellaneous.h"
 #include "platform/Dialogs.h"
 
+#include <QStringList>
+
 namespace {
 
 struct Line {
@@ -19,24 +21,29 @@ constexpr Line kLines[] = {
     {protocol::BOARD_LOAD_SWITCH, "GPIO"}, {protocol::BOARD_PACK_MINUS, "Pack-"}, {protocol::BOARD_PACK_PLUS, "Pack+"}};
 
 // Every line's off command goes out whatever happened to the line before, and one that was
-// not confirmed is sent once more: a line left on must never keep the others on. The name of
-// the first line that still could not be confirmed off, or nullptr.
-const char* switchEveryLineOff()
+// not confirmed is sent once more: a line left on must never keep the others on. The names of
+// the lines that still could not be confirmed off, in the order they were switched.
+QStringList switchEveryLineOff()
 {
-    const char* unconfirmed = nullptr;
+    QStringList unconfirmed;
     for (const Line& line : kLines) {
         const bool off = WriteBoardI2C(line.command, protocol::BOARD_OFF, 0, 0) == protocol::COMM_OK
             || WriteBoardI2C(line.command, protocol::BOARD_OFF, 0, 0) == protocol::COMM_OK;
-        if (!off && !unconfirmed)
-            unconfirmed = line.name;
+        if (!off)
+            unconfirmed << QLatin1String(line.name);
     }
     return unconfirmed;
 }
 
-void showPowerDownProblem(const char* line)
+// One message names every line that may still be on ("GPIO, Pack- and Pack+"): an operator
+// told only of the first would not know Pack+ may still power the module.
+void showPowerDownProblem(const QStringList& lines)
 {
-    platform::MsgBox(QStringLiteral("Problem with Power Down routine for %1, Please check Communication Connections")
-                         .arg(QLatin1String(line)));
+    QString names = lines.last();
+    if (lines.size() > 1)
+        names = lines.mid(0, lines.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names;
+    platform::MsgBox(
+        QStringLiteral("Problem with Power Down routine for %1, Please check Communication Connections").arg(names));
 }
 
 } // namespace
@@ -48,16 +55,17 @@ void FixturePowerUp(AfterFailedPowerUp after)
         Delay(0.25f, [] { return bAbortTest; });
         return;
     }
-    const char* unconfirmed = after == AfterFailedPowerUp::SwitchEveryLineOff ? switchEveryLineOff() : nullptr;
+    const QStringList unconfirmed
+        = after == AfterFailedPowerUp::SwitchEveryLineOff ? switchEveryLineOff() : QStringList();
     platform::MsgBox(QStringLiteral("Problem with Power Up routine, Please check Communication Connections"));
-    if (unconfirmed)
+    if (!unconfirmed.isEmpty())
         showPowerDownProblem(unconfirmed);
     bAbortTest = true;
 }
 
 void FixturePowerDown()
 {
-    if (const char* unconfirmed = switchEveryLineOff()) {
+    if (const QStringList unconfirmed = switchEveryLineOff(); !unconfirmed.isEmpty()) {
         showPowerDownProblem(unconfirmed);
         bAbortTest = true;
     }

@@ -13,5 +13,5 @@ void FixturePowerUp(AfterFailedPowerUp after = AfterFailedPowerUp::LeaveLines);
 
 // Switches E2 VCC, the Pack- load and Pack+ off, in that order: every line's command goes
 // out whatever happened to the one before, and a line not confirmed off is tried once more.
-// The first line that still could not be confirmed gets one message, and bAbortTest.
+// One message names every line that still could not be confirmed off, and bAbortTest.
 void FixturePowerDown();

@@ -136,6 +136,10 @@ private slots:
         QTest::addColumn<int>("partNumber");
         const QStringList none = {QString(), QString(), QString(), QString()};
         const QList<int> nothingCounted = {0, 0, 0, 0, 0, 0, 1};
+        // A silent board confirms no line off: the one message names them all.
+        const QString noLineOff
+            = QStringLiteral("Problem with Power Down routine for %1, Please check Communication Connections")
+                  .arg("GPIO, Pack- and Pack+");
         QTest::newRow("PASS") << int(Passes) << QStringList {"PASS", "PASS", "PASS", "PASS"} << "PASS"
                               << QList<int> {1, 0, 0, 0, 0, 0, 2} << QStringList() << 44700;
         QTest::newRow("PASS, kr44701") << int(Kr44701Passes) << QStringList {"PASS", "PASS", "PASS", "PASS"} << "PASS"
@@ -154,8 +158,7 @@ private slots:
                                                 << "Error" << nothingCounted << QStringList() << 44700;
         QTest::newRow("board falls silent at the voltage test")
             << int(BoardFallsSilent) << QStringList {"Communication", "", "", ""} << "Error" << nothingCounted
-            << QStringList {"Problem with Power Down routine for GPIO, Please check Communication Connections"}
-            << 44700;
+            << QStringList {noLineOff} << 44700;
         QTest::newRow("Communication: NAC retention")
             << int(RetentionPollFails) << QStringList {"PASS", "PASS", "PASS", "Communication"} << "Error"
             << nothingCounted << QStringList() << 44700;
@@ -166,9 +169,7 @@ private slots:
                                          << QStringList {kUnknownVersion} << 44701;
         QTest::newRow("power-up fails")
             << int(PowerUpFails) << none << "Cancel" << nothingCounted
-            << QStringList {"Problem with Power Up routine, Please check Communication Connections",
-                   "Problem with Power Down routine for GPIO, Please check Communication Connections"}
-            << 0;
+            << QStringList {"Problem with Power Up routine, Please check Communication Connections", noLineOff} << 0;
         QTest::newRow("all four deselected")
             << int(AllDeselected) << QStringList {"Disabled", "Disabled", "Disabled", "Disabled"} << "Error"
             << nothingCounted << QStringList() << 44700;

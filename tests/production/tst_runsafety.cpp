@@ -110,7 +110,7 @@ private slots:
     void writesIgnoredFailAndTheNextModuleGetsTheFilesBytes_data()
     {
         QTest::addColumn<bool>("engineering");
-        QTest::addColumn<QString>("edvf"); // row 2, &H77, which the module holds as &H77
+        QTest::addColumn<QString>("edvf"); // row 2, &H77, which a good module holds as &H77
         QTest::newRow("engineering units") << true << "3200";
         QTest::newRow("native units") << false << "144";
     }
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(resultColumn(), kVerifyFailedRows);
         QCOMPARE(verdict(), QStringLiteral("FAIL"));
         QCOMPARE(counts(), (QList<int> {0, 1, 0, 0, 1, 0, 2}));
-        QCOMPARE(int(gauge().committedEeprom()[1]), 0x77);
+        QCOMPARE(int(gauge().committedEeprom()[1]), 0xFF); // still unprogrammed
 
         // The next module is a good one: it gets the file's bytes, not the last module's.
         mem->board().clearFault();

@@ -2,7 +2,7 @@
 // operator's road without the engineer's login: it is exactly what File > Save writes for the
 // simulator's module read in engineering units with a 20 mOhm sense resistor, it loads through
 // File > Open without a message, and a START with it passes and programs the simulator's
-// own EEPROM bytes.
+// own EEPROM bytes, but fails the verify on the simulator's module that ignores EEPROM writes.
 #include "MemoryBoard.h"
 #include "ProductionFixture.h"
 #include "ScriptedDialogs.h"
@@ -40,6 +40,23 @@ class TestSampleFile : public QObject {
     QTemporaryDir files;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<MemoryBoard> mem;
+
+    // File > Open with the sample, on a module whose count moves by 6 while its load is on, as
+    // the simulator's own.
+    void openSample()
+    {
+        Form2& f = Form2::instance();
+        QVERIFY(!bConstantsLoaded);
+        dialogs->fileAnswers.enqueue(kSample);
+        mnuFileOpenDataEEPROM_Click();
+        QVERIFY(dialogs->shown.isEmpty());
+        QVERIFY(bConstantsLoaded);
+        QVERIFY(f.ChkEngUnits[0]->isChecked());
+        QCOMPARE(f.txtRs->text(), QStringLiteral("20.00"));
+        mem->gauge().setCountRate(0);
+        mem->gauge().setCountJumpOnLoad(6);
+        mem->clearFrames();
+    }
 
 private slots:
     void initTestCase()
@@ -85,19 +102,9 @@ private slots:
 
     void sampleLoadsAndPasses()
     {
-        Form2& f = Form2::instance();
-        QVERIFY(!bConstantsLoaded);
-        dialogs->fileAnswers.enqueue(kSample);
-        mnuFileOpenDataEEPROM_Click();
-        QVERIFY(dialogs->shown.isEmpty());
-        QVERIFY(bConstantsLoaded);
-        QVERIFY(f.ChkEngUnits[0]->isChecked());
-        QCOMPARE(f.txtRs->text(), QStringLiteral("20.00"));
-
-        // A module whose count moves by 6 while its load is on, as the simulator's own.
-        mem->gauge().setCountRate(0);
-        mem->gauge().setCountJumpOnLoad(6);
-        mem->clearFrames();
+        openSample();
+        if (QTest::currentTestFailed())
+            return;
         txtPage_Click(3);
         QCOMPARE(resultColumn(), (QStringList {"PASS", "PASS", "PASS", "PASS"}));
         QCOMPARE(verdict(), QStringLiteral("PASS"));
@@ -109,6 +116,27 @@ private slots:
         for (int i = 0; i < int(bytes.size()); ++i)
             QVERIFY2(sent.contains(head(writeOf(0x76 + i, bytes[size_t(i)]))), qPrintable(QString::number(i)));
         QVERIFY(mem->gauge().committedEeprom() == bytes);
+    }
+
+    // The simulator's module that ignores EEPROM writes holds none of the sample's bytes, so
+    // the walk with it shows the verify failing; the good module swapped in passes.
+    void sampleFailsOnAModuleIgnoringWrites()
+    {
+        openSample();
+        if (QTest::currentTestFailed())
+            return;
+        sim::Fault ignoring;
+        ignoring.kind = sim::FaultKind::IgnoreEepromWrites;
+        mem->board().setFault(ignoring);
+        txtPage_Click(3);
+        QCOMPARE(resultColumn(), (QStringList {"PASS", "PASS", "FAIL (EE Verify)", ""}));
+        QCOMPARE(verdict(), QStringLiteral("FAIL"));
+
+        mem->board().clearFault();
+        txtPage_Click(3);
+        QCOMPARE(resultColumn(), (QStringList {"PASS", "PASS", "PASS", "PASS"}));
+        QCOMPARE(verdict(), QStringLiteral("PASS"));
+        QVERIFY(dialogs->shown.isEmpty());
     }
 };
 

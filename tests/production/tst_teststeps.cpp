@@ -278,7 +278,7 @@ private slots:
     }
 
     // Each line's off command goes out whatever happened to the one before; a refused one is
-    // sent once more; the first line still not confirmed off gets the one message.
+    // sent once more; one message names every line still not confirmed off.
     void powerDownOrder_data()
     {
         QTest::addColumn<QList<int>>("refusedOnce");   // lines whose first off the board refuses
@@ -303,7 +303,7 @@ private slots:
                                        << problem.arg("Pack+");
         QTest::newRow("GPIO and Pack+ refused: one message")
             << QList<int>() << QList<int> {0x41, 0x43} << QList<QByteArray> {gpio, gpio, packMinus, packPlus, packPlus}
-            << problem.arg("GPIO");
+            << problem.arg("GPIO and Pack+");
     }
     void powerDownOrder()
     {
@@ -341,7 +341,8 @@ private slots:
             (QList<QByteArray> {boardFrame(0x41, 0), boardFrame(0x41, 0), boardFrame(0x44, 0), boardFrame(0x44, 0),
                 boardFrame(0x43, 0), boardFrame(0x43, 0)}));
         QCOMPARE(dialogs->texts(),
-            QStringList {"Problem with Power Down routine for GPIO, Please check Communication Connections"});
+            QStringList {
+                "Problem with Power Down routine for GPIO, Pack- and Pack+, Please check Communication Connections"});
         QVERIFY(bAbortTest);
     }
 

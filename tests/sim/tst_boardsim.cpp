@@ -106,6 +106,7 @@ private slots:
     void faults_data();
     void faults();
     void faultForNextFramesOnly();
+    void moduleIgnoringWritesIsUnprogrammed();
 };
 
 void TestBoardSim::readRegister_data()
@@ -513,6 +514,50 @@ void TestBoardSim::faultForNextFramesOnly()
     QCOMPARE(b.read(reg::VersionLow), -1);
     QCOMPARE(b.read(reg::VersionLow), 0x01);
     QCOMPARE(b.board.fault().kind, FaultKind::None);
+}
+
+// The module that ignores EEPROM writes was never programmed: FF in every EEPROM byte, and
+// kept over a power cycle. Clearing the fault swaps in a good module with the default bytes;
+// a board fault that ends is no swap, so the module keeps what was programmed into it.
+void TestBoardSim::moduleIgnoringWritesIsUnprogrammed()
+{
+    Bench b;
+    const auto eeprom = [&b] {
+        QList<int> bytes;
+        for (int r = reg::EepromFirst; r <= reg::EepromLast; ++r)
+            bytes << b.read(static_cast<std::uint8_t>(r));
+        return bytes;
+    };
+    const auto program = [&b](std::uint8_t r, std::uint8_t value) {
+        b.write(reg::EepromGate, kGateOpen);
+        b.write(r, value);
+        b.send("AA41010000AA41000000");
+    };
+    const QList<int> unprogrammed(reg::EepromLast - reg::EepromFirst + 1, 0xFF);
+    const GaugeModel::Eeprom defaults = GaugeModel::defaultEeprom();
+    const QList<int> good(defaults.begin(), defaults.end());
+
+    Fault ignoring;
+    ignoring.kind = FaultKind::IgnoreEepromWrites;
+    b.board.setFault(ignoring);
+    QCOMPARE(eeprom(), unprogrammed);
+    program(0x77, 0x90);
+    b.powerCycle();
+    QCOMPARE(eeprom(), unprogrammed);
+
+    b.board.clearFault();
+    QCOMPARE(eeprom(), good);
+    b.powerCycle();
+    QCOMPARE(eeprom(), good);
+
+    program(0x77, 0x90);
+    Fault once;
+    once.kind = FaultKind::NoReply;
+    once.frames = 1;
+    b.board.setFault(once);
+    QCOMPARE(b.read(0x77), -1);
+    QCOMPARE(b.board.fault().kind, FaultKind::None);
+    QCOMPARE(b.read(0x77), 0x90);
 }
 
 QTEST_APPLESS_MAIN(TestBoardSim)

@@ -138,10 +138,11 @@ void TestBoardSimProgram::faultLastsUntilAModuleSwap()
 
     QCOMPARE(exchange("AA516EDD00"), QByteArray("aa00000000")); // the programming gate open
     QCOMPARE(exchange("AA51765500"), QByteArray("aa00000000"));
-    QCOMPARE(exchange("AA50760000"), QByteArray("aa00001a00")); // the byte it had
+    QCOMPARE(exchange("AA50760000"), QByteArray("aa0000ff00")); // still unprogrammed
 
     QCOMPARE(::kill(static_cast<pid_t>(sim.processId()), SIGUSR1), 0);
     QTest::qWait(200);
+    QCOMPARE(exchange("AA50760000"), QByteArray("aa00001a00")); // the good module's own byte
     QCOMPARE(exchange("AA51765500"), QByteArray("aa00000000"));
     QCOMPARE(exchange("AA50760000"), QByteArray("aa00005500"));
 
