@@ -309,9 +309,10 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
             status = Filo8Write(p::REG_EEPROM_ENABLE, p::EEPROM_GATE_CLOSED);
             keepFirstFailure(firstFailure, status);
             bUseTypedValue = false;
-            // The hex image shows the module's bytes, as after Read and Write all: a file
-            // saved next holds one set of bytes in both sections.
-            ShowEEImage();
+            // The hex image shows the module's byte, as after Read and Write all: a file saved
+            // next holds one set of bytes in both sections.
+            if (const ConstantRow* edited = constantRow(static_cast<ConstantView>(gridIndex), row))
+                ShowEEImageByte(rowField(*edited, customerIdBoxes()).address);
         }
     }
     // A lost write or read-back must not leave "Communication Status OK" under a cell that

@@ -300,6 +300,15 @@ void ShowEEImage()
     }
 }
 
+void ShowEEImageByte(uint8_t yAddr)
+{
+    if (yAddr < protocol::REG_EEPROM_FIRST || yAddr > protocol::REG_EEPROM_LAST)
+        return;
+    const int index = yAddr - protocol::REG_EEPROM_FIRST;
+    Form2::instance().gFlash[1]->setTextMatrix(
+        1 + index % kHexRowsPerColumn, index < kHexRowsPerColumn ? 1 : 3, Hex2(yEEShadow[static_cast<size_t>(index)]));
+}
+
 void chkUseAsId_MouseDown(int16_t Index)
 {
     if (Index != 0 && Index != 1)

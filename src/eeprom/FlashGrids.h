@@ -28,6 +28,10 @@ QString rowsWithoutValueIn(int16_t iGrid);
 
 // Copies the EEPROM image yEEShadow into the data columns of gFlash(1) as two hex digits.
 void ShowEEImage();
+// The same for the one byte at yAddr (&H76..&H7F): after a single row was written and read
+// back, the other cells keep what they showed (a loaded file's bytes, which the image of a
+// module never read would only replace with zeros).
+void ShowEEImageByte(uint8_t yAddr);
 
 // A mouse press on chkUseAsId(0) or (1) while unchecked: the click that follows warns when
 // the pack configuration does not allow the byte to be a customer ID.

@@ -225,7 +225,8 @@ private slots:
 
     void cellEditorWritesOneRowWithItsPulse()
     {
-        grid(1)->setTextMatrix(2, 1, QStringLiteral("0A")); // as a loaded file left it
+        grid(1)->setTextMatrix(2, 1, QStringLiteral("0A")); // as a loaded file left them
+        grid(1)->setTextMatrix(3, 1, QStringLiteral("5B"));
         QLineEdit* editor = openEditor(0, 2);
         QVERIFY(!editor->isHidden());
         editor->setText(QStringLiteral("3200"));
@@ -243,6 +244,19 @@ private slots:
         // The hex image shows the module's byte, as after Read EEPROM and Write all, not what
         // a file put there: a file saved next holds one set of bytes in both sections.
         QCOMPARE(grid(1)->TextMatrix(2, 1), QStringLiteral("90"));
+        QCOMPARE(grid(1)->TextMatrix(3, 1), QStringLiteral("5B")); // a byte not read stays
+    }
+
+    // A byte of the image's second column pair: &H7F, edited through its high nibble, shows
+    // the whole byte read back.
+    void cellEditShowsItsWholeByteInTheImage()
+    {
+        mem->poke(0x7F, 0x23);
+        grid(1)->setTextMatrix(5, 3, QStringLiteral("00"));
+        QLineEdit* editor = openEditor(0, 12);
+        editor->setText(QStringLiteral("0.5")); // 0.5 x 10.24 rounds to 5
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(grid(1)->TextMatrix(5, 3), QStringLiteral("53"));
     }
 
     void failingEnableWritesNoRow()
