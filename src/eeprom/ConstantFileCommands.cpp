@@ -253,9 +253,16 @@ void mnuFileSaveDataEEPROM_Click()
         return;
     BoardBusy busy;
     // A file the load would refuse is not written: every file saved loads back.
-    const QString lacking = rowsWithoutValueIn(Form2::instance().ChkEngUnits[0]->isChecked() ? 0 : 2);
+    const Form2& f = Form2::instance();
+    const QString lacking = rowsWithoutValueIn(f.ChkEngUnits[0]->isChecked() ? 0 : 2);
     if (!lacking.isEmpty()) {
         fileError(kSaveError, lacking);
+        return;
+    }
+    const QString rs = f.txtRs->text().trimmed(); // as the file will hold it
+    QString rsError;
+    if (!senseResistorOf([&rs](const QString&, const QString&) { return rs; }, &rsError)) {
+        fileError(kSaveError, rsError);
         return;
     }
     // A folder of the chosen name is asked about as well; saving over it then fails with the

@@ -545,6 +545,29 @@ private slots:
         QVERIFY(!QFile::exists(path("refused.gg")));
     }
 
+    // Nor is a sense resistor the load could not convert.
+    void saveRefusesASenseResistorTheLoadWouldRefuse_data()
+    {
+        QTest::addColumn<QString>("rs");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("empty") << "" << "\"Sense Resistor\" is missing";
+        QTest::newRow("not a number") << "abc" << "\"Sense Resistor\" value \"abc\": ";
+    }
+    void saveRefusesASenseResistorTheLoadWouldRefuse()
+    {
+        QFETCH(QString, rs);
+        QFETCH(QString, description);
+        fillPanel();
+        Form2::instance().txtRs->setText(rs);
+        dialogs->fileAnswers.enqueue(path("refused.gg"));
+        mnuFileSaveDataEEPROM_Click();
+        QCOMPARE(dialogs->shown.size(), 1);
+        QVERIFY2(dialogs->shown[0].text.startsWith("Error Saving Gas Gauge EEPROM Constants File: " + description),
+            qPrintable(dialogs->shown[0].text));
+        QVERIFY(dialogs->fileRequests.isEmpty());
+        QVERIFY(!QFile::exists(path("refused.gg")));
+    }
+
     void savingOverAFileKeepsItsOtherKeys()
     {
         const QString file = path("over.gg");
