@@ -122,6 +122,11 @@ bool usedAsCustomerId(const ConstantRow& row, const CustomerIds& ids)
     return !row.customerId.idleHalf && boxChecked(row, ids);
 }
 
+bool customerIdChangesReading(const ConstantRow& row)
+{
+    return row.customerId.box >= 0 && !row.customerId.idleHalf && (row.type != kHexByte || row.toGauge);
+}
+
 bool idleHalfOfCustomerId(const ConstantRow& row, const CustomerIds& ids)
 {
     return row.customerId.idleHalf && boxChecked(row, ids);

@@ -83,6 +83,10 @@ RowField rawLayoutField(const ConstantRow& row, const CustomerIds& ids);
 
 // The row's byte serves as a customer ID (its box is checked, and it is not an idle half).
 bool usedAsCustomerId(const ConstantRow& row, const CustomerIds& ids);
+// Serving as a customer ID changes how the row's text is read: a number of the row's unit
+// becomes a hex byte, or a decimal byte a hex one ("1" gain becomes the ID 01). A row that is a
+// hex byte either way reads its text alike.
+bool customerIdChangesReading(const ConstantRow& row);
 // The row is the idle half of a byte that serves as a customer ID.
 bool idleHalfOfCustomerId(const ConstantRow& row, const CustomerIds& ids);
 

@@ -214,6 +214,12 @@ void cmdWriteAllFlash_Click()
             platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
         return;
     }
+    // Rows that need the sense resistor would be refused one by one, leaving the module half
+    // written: refuse the whole write once, before anything is sent.
+    if (senseResistorMissingIn(currentGridIndex())) {
+        platform::MsgBox(QStringLiteral("Invalid Sense Resistor Value"));
+        return;
+    }
     int32_t firstFailure = 0;
     {
         BoardBusy busy;

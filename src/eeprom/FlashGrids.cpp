@@ -163,10 +163,14 @@ constexpr ViewTops kChgTermTop {3240, 3960};
 
 double pick(const ViewTops& t, bool engineering) { return engineering ? t.engineering : t.native; }
 
+// The boxes the rows' labels were last made for; the grids are built with the plain labels.
+CustomerIds labelledFor {};
+
 // Relabels the customer-ID dependent rows of a view from the boxes. The idle half of a byte
 // used as a customer ID is blanked, all three cells darkened; back to plain it gets its
-// label colours again.
-void relabelCustomerIdRows(FlexGrid* g, ConstantView view, const CustomerIds& ids)
+// label colours again. A row whose text the change makes read otherwise is emptied: its
+// text, a value in the old reading, would be programmed as a byte nobody chose.
+void relabelCustomerIdRows(FlexGrid* g, ConstantView view, const CustomerIds& before, const CustomerIds& ids)
 {
     const std::span<const ConstantRow> rows = constantRows(view);
     for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
@@ -176,6 +180,8 @@ void relabelCustomerIdRows(FlexGrid* g, ConstantView view, const CustomerIds& id
         const RowLabel label = customerIdLabel(row, ids);
         g->setTextMatrix(r, 0, label.name);
         g->setTextMatrix(r, 2, label.unit);
+        if (customerIdChangesReading(row) && usedAsCustomerId(row, before) != usedAsCustomerId(row, ids))
+            g->setTextMatrix(r, 1, QString());
         if (!row.customerId.idleHalf)
             continue;
         const std::array<uint32_t, 3> backs = label.blanked
@@ -219,6 +225,7 @@ void InitFlashGrids(int16_t)
     buildConstantsGrid(f.gFlash[0], kEngineeringShape, constantRows(ConstantView::Engineering));
     buildConstantsGrid(f.gFlash[2], kNativeShape, constantRows(ConstantView::Native));
     buildHexGrid(f.gFlash[1]);
+    labelledFor = {};
 }
 
 void AdjustUnitsColumn(bool bMode)
@@ -285,6 +292,16 @@ QString rowsWithoutValueIn(int16_t iGrid)
         rowsWithoutValue(static_cast<ConstantView>(iGrid), names, values, customerIdBoxes()));
 }
 
+bool senseResistorMissingIn(int16_t iGrid)
+{
+    if (iGrid != 0 && iGrid != 2)
+        return false;
+    const RowContext context {sngRs, bUseEngUnits, customerIdBoxes()};
+    const std::span<const ConstantRow> rows = constantRows(static_cast<ConstantView>(iGrid));
+    return std::any_of(
+        rows.begin(), rows.end(), [&context](const ConstantRow& row) { return senseResistorMissing(row, context); });
+}
+
 void ShowEEImage()
 {
     FlexGrid* g = Form2::instance().gFlash[1];
@@ -349,10 +366,11 @@ void chkUseAsId_Click(int16_t Index)
     // so it is put back afterwards.
     const int row = eng->Row();
     const int col = eng->Col();
-    relabelCustomerIdRows(eng, ConstantView::Engineering, ids);
+    relabelCustomerIdRows(eng, ConstantView::Engineering, labelledFor, ids);
     eng->setRow(row);
     eng->setCol(col);
-    relabelCustomerIdRows(f.gFlash[2], ConstantView::Native, ids);
+    relabelCustomerIdRows(f.gFlash[2], ConstantView::Native, labelledFor, ids);
+    labelledFor = ids;
 }
 
 void connectFlashGridHandlers(Form2& f)

@@ -26,6 +26,10 @@ void ChkEngUnits_Click(int16_t Index);
 // "B" ("C9")`); an empty text when every named row holds one.
 QString rowsWithoutValueIn(int16_t iGrid);
 
+// A row of constants grid iGrid (0 or 2) needs a valid sense resistor and there is none
+// (sngRs zero or less): its byte cannot be computed.
+bool senseResistorMissingIn(int16_t iGrid);
+
 // Copies the EEPROM image yEEShadow into the data columns of gFlash(1) as two hex digits.
 void ShowEEImage();
 // The same for the one byte at yAddr (&H76..&H7F): after a single row was written and read

@@ -201,11 +201,17 @@ void productionStart()
     }
     // The programming writes every row of the grid in use: a row without a value (the other
     // view's grid after a load, a damaged cell) would program a byte nobody chose.
+    // Nor is a module programmed in part because rows that need the sense resistor cannot be.
     if (bTestEEPROM) {
-        const QString lacking = rowsWithoutValueIn(f.ChkEngUnits[0]->isChecked() ? 0 : 2);
+        const int16_t grid = f.ChkEngUnits[0]->isChecked() ? 0 : 2;
+        const QString lacking = rowsWithoutValueIn(grid);
         if (!lacking.isEmpty()) {
             platform::MsgBox(constantsWithoutValueMessage(lacking), platform::MsgButtons::OK,
                 platform::MsgIcon::Exclamation);
+            return;
+        }
+        if (senseResistorMissingIn(grid)) {
+            platform::MsgBox(QStringLiteral("Invalid Sense Resistor Value"));
             return;
         }
     }

@@ -204,6 +204,19 @@ private slots:
         QVERIFY(Form2::instance().cmdWriteAllFlash->isEnabled());
     }
 
+    // Without a sense resistor three rows cannot be computed: the write is refused whole, once,
+    // instead of row by row around the others' writes.
+    void writeAllWithoutASenseResistorWritesNothing()
+    {
+        cmdReadAllFlash_Click();
+        Form2::instance().txtRs->setText(QStringLiteral("abc"));
+        QCOMPARE(sngRs, 0.0f);
+        mem->clearFrames();
+        cmdWriteAllFlash_Click();
+        QCOMPARE(dialogs->texts(), QStringList {"Invalid Sense Resistor Value"});
+        QCOMPARE(mem->frames(), QList<QByteArray>());
+    }
+
     void writeAllShowsThePromptFirst()
     {
         cmdReadAllFlash_Click(); // a value in every row

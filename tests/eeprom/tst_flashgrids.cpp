@@ -400,7 +400,23 @@ private slots:
     }
 
     // Rows 9..13 of the engineering view and 8..10 of the native view follow the three boxes;
-    // the value cells and the current cell are left as they were.
+    // the current cell is left as it was, and so is each value cell whose text reads alike
+    // either way (a hex byte under both labels). A row whose text would be read otherwise
+    // (a gain in its unit taken for a hex ID, a decimal byte for a hex one) is emptied.
+    // Back to plain, the ID's hex text is no value of the row's unit either: emptied again.
+    void aCustomerIdUncheckedEmptiesItsRow()
+    {
+        Form2& f = buildPanel();
+        openGauge(0x03);
+        f.chkUseAsId[0]->setChecked(true);
+        grid(0)->setTextMatrix(12, 1, QStringLiteral("A3"));
+        grid(0)->setTextMatrix(9, 1, QStringLiteral("3C"));
+        f.chkUseAsId[0]->setChecked(false);
+        QCOMPARE(grid(0)->TextMatrix(12, 0), QStringLiteral("Temperature Comp Gain"));
+        QCOMPARE(grid(0)->TextMatrix(12, 1), QString());
+        QCOMPARE(grid(0)->TextMatrix(9, 1), QStringLiteral("3C")); // no box of its own changed
+    }
+
     void relabelling_data()
     {
         QTest::addColumn<QList<int>>("boxes");
@@ -436,13 +452,15 @@ private slots:
         QFETCH(QStringList, native);
         Form2& f = buildPanel();
         openGauge(0x03);
-        for (int r = 9; r <= 13; ++r)
-            grid(0)->setTextMatrix(r, 1, QString::number(r));
         grid(0)->setRow(4);
         grid(0)->setCol(1);
         // "No box": one box checked and unchecked again, so the handler has run.
         f.chkUseAsId[2]->setChecked(true);
         f.chkUseAsId[2]->setChecked(false);
+        for (int r = 9; r <= 13; ++r)
+            grid(0)->setTextMatrix(r, 1, QString::number(r));
+        for (int r = 8; r <= 10; ++r)
+            grid(2)->setTextMatrix(r, 1, QString::number(r));
         for (int b : boxes)
             f.chkUseAsId[static_cast<size_t>(b)]->setChecked(true);
         QCOMPARE(grid(0)->Row(), 4);
@@ -451,8 +469,11 @@ private slots:
         QStringList engTexts;
         for (int r = 9; r <= 13; ++r) {
             engTexts << grid(0)->TextMatrix(r, 0) << grid(0)->TextMatrix(r, 2);
-            QCOMPARE(grid(0)->TextMatrix(r, 1), QString::number(r));
+            const bool emptied = (r == 10 && boxes.contains(1)) || (r == 12 && boxes.contains(0));
+            QCOMPARE(grid(0)->TextMatrix(r, 1), emptied ? QString() : QString::number(r));
         }
+        for (int r = 8; r <= 10; ++r)
+            QCOMPARE(grid(2)->TextMatrix(r, 1), r == 8 && boxes.contains(2) ? QString() : QString::number(r));
         QCOMPARE(engTexts, engineering);
         const QStringList nativeTexts {grid(2)->TextMatrix(8, 0), grid(2)->TextMatrix(8, 2), grid(2)->TextMatrix(9, 0),
             grid(2)->TextMatrix(10, 0)};

@@ -7,6 +7,7 @@
 #include "ProductionFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/Form2.h"
+#include "app/EepromState.h"
 #include "app/ProductionState.h"
 #include "eeprom/ConstantFileCommands.h"
 #include "eeprom/FlashRows.h"
@@ -215,6 +216,62 @@ private slots:
         QCOMPARE(dialogs->texts(), QStringList());
         QCOMPARE(mem->gauge().committedEeprom(), kSavedModule);
         QCOMPARE(resultColumn()[2], QStringLiteral("PASS"));
+    }
+
+    // A customer-ID box checked after a load: the gain's text is no ID, so START names the
+    // row instead of programming the gain's digits as the ID's byte.
+    void aBoxCheckedAfterALoadLeavesNoValue()
+    {
+        startSession(false);
+        saveTheModule(true, -1);
+        startSession(false);
+        load();
+        Form2& f = Form2::instance();
+        QVERIFY(!f.gFlash[0]->TextMatrix(12, 1).isEmpty());
+        f.chkUseAsId[0]->setChecked(true);
+        QCOMPARE(f.gFlash[0]->TextMatrix(12, 1), QString());
+        dialogs->shown.clear();
+        mem->link().written.clear();
+        txtPage_Click(3);
+        QCOMPARE(dialogs->shown.size(), 1);
+        QVERIFY2(dialogs->shown[0].text.startsWith(
+                     "The module was not tested: the constants in use have no value for \"Customer ID #1\". "),
+            qPrintable(dialogs->shown[0].text));
+        QVERIFY(mem->link().written.isEmpty());
+        QCOMPARE(mem->gauge().committedEeprom(), sim::GaugeModel::defaultEeprom());
+    }
+
+    // A file whose sense resistor is negative loads (the entry then holds 0): START then
+    // programs no part of the module rather than every row but the three that need it.
+    void startWithoutASenseResistorSendsNothing()
+    {
+        startSession(false);
+        saveTheModule(true, -1);
+        QByteArray bytes;
+        {
+            QFile in(file());
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            bytes = in.readAll();
+        }
+        QVERIFY(bytes.contains("Sense Resistor=20\r\n"));
+        bytes.replace("Sense Resistor=20\r\n", "Sense Resistor=-5\r\n");
+        {
+            QFile out(file());
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        }
+        startSession(false);
+        load();
+        QCOMPARE(dialogs->texts(), QStringList());
+        QVERIFY(bConstantsLoaded);
+        QCOMPARE(sngRs, 0.0f);
+        const QList<int> before = counts();
+        mem->link().written.clear();
+        txtPage_Click(3);
+        QCOMPARE(dialogs->texts(), QStringList {"Invalid Sense Resistor Value"});
+        QVERIFY(mem->link().written.isEmpty());
+        QCOMPARE(counts(), before);
+        QCOMPARE(mem->gauge().committedEeprom(), sim::GaugeModel::defaultEeprom());
     }
 
     // A file from before the boxes were saved, holding a customer ID under its name: the box
