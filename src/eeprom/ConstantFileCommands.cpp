@@ -254,7 +254,7 @@ void mnuFileSaveDataEEPROM_Click()
     BoardBusy busy;
     // A file the load would refuse is not written: every file saved loads back.
     const Form2& f = Form2::instance();
-    const QString lacking = rowsWithoutValueIn(f.ChkEngUnits[0]->isChecked() ? 0 : 2);
+    const QString lacking = rowsWithoutValueIn(constantsGridInUse());
     if (!lacking.isEmpty()) {
         fileError(kSaveError, lacking);
         return;

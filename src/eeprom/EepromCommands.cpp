@@ -46,9 +46,6 @@ namespace p = protocol;
 constexpr int16_t kEnter = 13;
 constexpr int16_t kEscape = 27;
 
-// The grid of the current view: the engineering grid while its box is checked.
-int16_t currentGridIndex() { return Form2::instance().ChkEngUnits[0]->isChecked() ? 0 : 2; }
-
 // The programming pulse that commits one EEPROM row: the GPIO line on, 5 ms, off. The off
 // goes out on every way through, also when the window closes during the 5 ms.
 void programmingPulse(int32_t& firstFailure)
@@ -178,7 +175,7 @@ void cmdReadAllFlash_Click()
         guard.showBusyPointer();
         f.SetMenuPattern(1);
         hideFlashEditors();
-        const auto gridIndex = currentGridIndex(); // fixed for the whole loop
+        const auto gridIndex = constantsGridInUse(); // fixed for the whole loop
         platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(gridIndex)];
         for (int r = 1; r < grid->Rows(); ++r) {
             DoEvents();
@@ -207,7 +204,7 @@ void cmdWriteAllFlash_Click()
     Form2& f = Form2::instance();
     // Every row is written, so every named row needs a value first: an empty or unreadable
     // cell would be committed as a byte nobody chose. Nothing is sent otherwise.
-    const QString lacking = rowsWithoutValueIn(currentGridIndex());
+    const QString lacking = rowsWithoutValueIn(constantsGridInUse());
     if (!lacking.isEmpty()) {
         platform::MsgBox(QStringLiteral("Nothing was written to the module: ") + lacking
                 + QStringLiteral(". Enter a value in each of these rows, or load a constants file."),
@@ -216,7 +213,7 @@ void cmdWriteAllFlash_Click()
     }
     // Rows that need the sense resistor would be refused one by one, leaving the module half
     // written: refuse the whole write once, before anything is sent.
-    if (senseResistorMissingIn(currentGridIndex())) {
+    if (senseResistorMissingIn(constantsGridInUse())) {
         platform::MsgBox(QStringLiteral("Invalid Sense Resistor Value"));
         return;
     }
@@ -229,7 +226,7 @@ void cmdWriteAllFlash_Click()
         if (bShowAutoProgMsg)
             showAutoProgramMsg(&f);
         guard.showBusyPointer();
-        const auto gridIndex = currentGridIndex();
+        const auto gridIndex = constantsGridInUse();
         platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(gridIndex)];
         // Closing the window stops the rows at the next step, but the gate that was opened
         // is always closed again: the program never ends with the gauge open to writes.
@@ -292,7 +289,7 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
     Form2& f = Form2::instance();
     // The row and the text are those the engineer typed at; nothing that runs during the
     // waits below (another click, a nested read) may redirect the write.
-    const auto gridIndex = currentGridIndex();
+    const auto gridIndex = constantsGridInUse();
     platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(gridIndex)];
     QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(gridIndex)];
     const int row = grid->Row();

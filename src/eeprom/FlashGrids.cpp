@@ -277,6 +277,8 @@ void ChkEngUnits_Click(int16_t Index)
     }
 }
 
+int16_t constantsGridInUse() { return Form2::instance().ChkEngUnits[0]->isChecked() ? 0 : 2; }
+
 QString rowsWithoutValueIn(int16_t iGrid)
 {
     if (iGrid != 0 && iGrid != 2)

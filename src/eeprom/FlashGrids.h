@@ -21,6 +21,10 @@ void AdjustUnitsColumn(bool bMode);
 // Keeps both "Display Engineering Units" boxes in the same state and applies it.
 void ChkEngUnits_Click(int16_t Index);
 
+// The constants grid of the view in use: 0 (engineering) while "Display Engineering Units"
+// is checked, else 2 (native).
+int16_t constantsGridInUse();
+
 // The named rows of constants grid iGrid (0 or 2) whose Value cells hold no value of their
 // row with the customer-ID boxes as they are, described for a message (`no value for "A",
 // "B" ("C9")`); an empty text when every named row holds one.

@@ -203,7 +203,7 @@ void productionStart()
     // view's grid after a load, a damaged cell) would program a byte nobody chose.
     // Nor is a module programmed in part because rows that need the sense resistor cannot be.
     if (bTestEEPROM) {
-        const int16_t grid = f.ChkEngUnits[0]->isChecked() ? 0 : 2;
+        const int16_t grid = constantsGridInUse();
         const QString lacking = rowsWithoutValueIn(grid);
         if (!lacking.isEmpty()) {
             platform::MsgBox(constantsWithoutValueMessage(lacking), platform::MsgButtons::OK,

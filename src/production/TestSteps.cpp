@@ -9,6 +9,7 @@
 #include "comm/BoardProtocol.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
+#include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
 #include "eeprom/RowConversions.h"
 #include "platform/Clock.h"
@@ -131,9 +132,6 @@ int32_t readWord(uint8_t reg, int32_t& word)
 
 int32_t switchLine(int16_t command, int16_t state) { return WriteBoardI2C(command, state, 0, 0); }
 
-// The constants grid of the view in use: engineering units while their box is checked.
-int16_t constantsGridIndex() { return Form2::instance().ChkEngUnits[0]->isChecked() ? 0 : 2; }
-
 // Reads REG_READY_COUNT until it reaches the threshold; false when it did not within the
 // bound or the run stopped. A failed read leaves the byte as it was and the poll goes on.
 bool readyCountReached()
@@ -187,7 +185,7 @@ enum class VerifyOutcome { Matched, Mismatch, ReadFailed, Stopped };
 // against the bits the row's value (the grid cell, which programming never changes) writes.
 VerifyOutcome verifyRows()
 {
-    const int16_t gridIndex = constantsGridIndex();
+    const int16_t gridIndex = constantsGridInUse();
     const auto view = static_cast<ConstantView>(gridIndex);
     platform::FlexGrid* grid = Form2::instance().gFlash[static_cast<size_t>(gridIndex)];
     const int rows = grid->Rows();
@@ -385,7 +383,7 @@ void ProgramEeprom()
         fail();
         return;
     }
-    const int16_t gridIndex = constantsGridIndex();
+    const int16_t gridIndex = constantsGridInUse();
     const int rows = Form2::instance().gFlash[static_cast<size_t>(gridIndex)]->Rows();
     for (int r = 1; r < rows; ++r) {
         DoEvents();

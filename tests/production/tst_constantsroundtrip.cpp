@@ -106,6 +106,21 @@ class TestConstantsRoundTrip : public QObject {
         mnuFileOpenDataEEPROM_Click();
     }
 
+    // Replaces `from` with `to` in the saved file, as an edit by hand would; false when the
+    // file does not hold `from` or cannot be written.
+    bool editFile(const QByteArray& from, const QByteArray& to)
+    {
+        QFile f(file());
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray bytes = f.readAll();
+        f.close();
+        if (!bytes.contains(from))
+            return false;
+        bytes.replace(from, to);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -247,19 +262,7 @@ private slots:
     {
         startSession(false);
         saveTheModule(true, -1);
-        QByteArray bytes;
-        {
-            QFile in(file());
-            QVERIFY(in.open(QIODevice::ReadOnly));
-            bytes = in.readAll();
-        }
-        QVERIFY(bytes.contains("Sense Resistor=20\r\n"));
-        bytes.replace("Sense Resistor=20\r\n", "Sense Resistor=-5\r\n");
-        {
-            QFile out(file());
-            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(bytes);
-        }
+        QVERIFY(editFile("Sense Resistor=20\r\n", "Sense Resistor=-5\r\n"));
         startSession(false);
         load();
         QCOMPARE(dialogs->texts(), QStringList());
@@ -280,22 +283,8 @@ private slots:
     {
         startSession(false);
         saveTheModule(false, 1);
-        QByteArray bytes;
-        {
-            QFile in(file());
-            QVERIFY(in.open(QIODevice::ReadOnly));
-            bytes = in.readAll();
-        }
-        const QByteArray keys = "Use CustID1=False\r\nUse CustID2=True\r\nUse CustID3=False\r\n";
-        QVERIFY(bytes.contains(keys));
-        QVERIFY(bytes.contains("Customer ID #2=5A\r\n"));
-        bytes.replace(keys, QByteArray());
-        bytes.replace("Customer ID #2=5A\r\n", "Customer ID #2=A7\r\n");
-        {
-            QFile out(file());
-            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(bytes);
-        }
+        QVERIFY(editFile("Use CustID1=False\r\nUse CustID2=True\r\nUse CustID3=False\r\n", QByteArray()));
+        QVERIFY(editFile("Customer ID #2=5A\r\n", "Customer ID #2=A7\r\n"));
         startSession(false);
         load();
         QCOMPARE(dialogs->texts(), QStringList());
@@ -312,19 +301,7 @@ private slots:
         saveTheModule(true, -1);
         load();
         QVERIFY(bConstantsLoaded); // a whole file first
-        QByteArray bytes;
-        {
-            QFile in(file());
-            QVERIFY(in.open(QIODevice::ReadOnly));
-            bytes = in.readAll();
-        }
-        QVERIFY(bytes.contains("Taper Current="));
-        bytes.replace("Taper Current=", "Taper Currents=");
-        {
-            QFile out(file());
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(bytes);
-        }
+        QVERIFY(editFile("Taper Current=", "Taper Currents="));
         load();
         QCOMPARE(dialogs->shown.size(), 1);
         const ShownMessage& failure = dialogs->shown[0];
