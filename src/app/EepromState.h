@@ -2,6 +2,9 @@
 // units view and the flags of the constants grids.
 #pragma once
 
+#include <array>
+#include <optional>
+
 // Sense resistor in milliohms; zero or less means none is set.
 inline float sngRs = 0.0f;
 // The engineering-units view of the constants grids is shown.
@@ -12,3 +15,12 @@ inline bool bFlashIdle = true;
 inline bool bFlashDataValid = false;
 // The auto-programming reminder is shown before Write all EEPROM.
 inline bool bShowAutoProgMsg = true;
+
+// How the constants in use were loaded: the view ("Display Engineering Units") and the
+// customer-ID boxes chkUseAsId(0..2) of the last file loaded; none before a load. A refusal
+// of rows without value names setting these back as the remedy that keeps a run going.
+struct LoadedConstantsView {
+    bool engineering = false;
+    std::array<bool, 3> customerIds {};
+};
+inline std::optional<LoadedConstantsView> loadedConstantsView;

@@ -167,14 +167,16 @@ bool fillFromFile(Form2& f, const ProfileLookup& lookup, BusyPointer& pointer)
         setColumn(image, c + 1, valuesOf(lookup, kHexConstantsSection, singleNames(column(image, c))));
     // A named row without a value, or with a text that is none ("C9" in a decimal row),
     // would be programmed as a byte nobody chose: the file is damaged.
-    QString error = describeRowsWithoutValue(rowsWithoutValue(view, column(selected, 0), column(selected, 1), boxes));
-    if (!error.isEmpty()) {
+    QString error;
+    const std::optional<float> rs = senseResistorOf(lookup, &error);
+    if (!rs) {
         pointer.restore();
         fileError(kOpenError, error);
         return false;
     }
-    const std::optional<float> rs = senseResistorOf(lookup, &error);
-    if (!rs) {
+    const RowContext context {*rs, engineering, boxes};
+    error = describeRowsWithoutValue(rowsWithoutValue(view, column(selected, 0), column(selected, 1), context));
+    if (!error.isEmpty()) {
         pointer.restore();
         fileError(kOpenError, error);
         return false;
@@ -244,6 +246,7 @@ void mnuFileOpenDataEEPROM_Click()
     bFlashDataValid = true;
     f.mnuFileSaveDataEEPROM->setEnabled(true);
     bConstantsLoaded = true;
+    loadedConstantsView = LoadedConstantsView {f.ChkEngUnits[0]->isChecked(), customerIdBoxes()};
     f.txtWriteNac->clear();
 }
 

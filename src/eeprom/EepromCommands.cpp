@@ -206,8 +206,8 @@ void cmdWriteAllFlash_Click()
     // cell would be committed as a byte nobody chose. Nothing is sent otherwise.
     const QString lacking = rowsWithoutValueIn(constantsGridInUse());
     if (!lacking.isEmpty()) {
-        platform::MsgBox(QStringLiteral("Nothing was written to the module: ") + lacking
-                + QStringLiteral(". Enter a value in each of these rows, or load a constants file."),
+        platform::MsgBox(QStringLiteral("Nothing was written to the module: ") + lacking + QStringLiteral(". ")
+                + rowsWithoutValueRemedy(),
             platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
         return;
     }

@@ -290,8 +290,46 @@ QString rowsWithoutValueIn(int16_t iGrid)
         names << g->TextMatrix(r, 0);
         values << g->TextMatrix(r, 1);
     }
-    return describeRowsWithoutValue(
-        rowsWithoutValue(static_cast<ConstantView>(iGrid), names, values, customerIdBoxes()));
+    const RowContext context {sngRs, iGrid == 0, customerIdBoxes()};
+    return describeRowsWithoutValue(rowsWithoutValue(static_cast<ConstantView>(iGrid), names, values, context));
+}
+
+namespace {
+
+QString checkedText(bool checked) { return checked ? QStringLiteral("checked") : QStringLiteral("unchecked"); }
+
+const QString kLoadStartsARun
+    = QStringLiteral("a load starts a new production run: the counters are zeroed and serial numbers start again from 1");
+
+} // namespace
+
+QString rowsWithoutValueRemedy()
+{
+    if (!loadedConstantsView) {
+        return QStringLiteral("Enter a value in each of these rows, or load a constants file (File > Open Gas Gauge "
+                              "EEPROM Constants; ")
+            + kLoadStartsARun + QStringLiteral(").");
+    }
+    const LoadedConstantsView& loaded = *loadedConstantsView;
+    const bool viewDiffers = (constantsGridInUse() == 0) != loaded.engineering;
+    const CustomerIds boxes = customerIdBoxes();
+    const bool boxesDiffer = boxes != loaded.customerIds;
+    QStringList steps;
+    if (viewDiffers) {
+        steps << QStringLiteral("switch \"Display Engineering Units\" back to ") + checkedText(loaded.engineering);
+    }
+    if (boxesDiffer) {
+        QStringList states;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            states << QStringLiteral("ID #%1 ").arg(i + 1) + checkedText(loaded.customerIds[i]);
+        steps << QStringLiteral("set the customer-ID boxes back (") + states.join(QStringLiteral(", ")) + u')';
+    }
+    const QString reload = QStringLiteral("load the constants file again (File > Open Gas Gauge EEPROM Constants); ")
+        + kLoadStartsARun + u'.';
+    if (steps.isEmpty())
+        return QStringLiteral("Please ") + reload;
+    return QStringLiteral("To keep the production run going, ") + steps.join(QStringLiteral(" and "))
+        + QStringLiteral(", as the constants file was loaded. Otherwise ") + reload;
 }
 
 bool senseResistorMissingIn(int16_t iGrid)

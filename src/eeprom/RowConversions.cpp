@@ -176,17 +176,42 @@ QString quoted(const QString& s) { return u'"' + s + u'"'; }
 
 } // namespace
 
-bool rowHoldsValue(const ConstantRow& row, const QString& text, const CustomerIds& ids)
+ValueFault rowValueFault(const ConstantRow& row, const QString& text, const RowContext& context)
 {
-    if (idleHalfOfCustomerId(row, ids))
-        return true;
-    if (rowField(row, ids).type == kHexByte)
-        return isHexByteText(text);
-    return isNumericWhole(text);
+    if (idleHalfOfCustomerId(row, context.customerIds))
+        return ValueFault::None;
+    if (text.trimmed().isEmpty())
+        return ValueFault::Empty;
+    if (rowField(row, context.customerIds).type == kHexByte)
+        return isHexByteText(text) ? ValueFault::None : ValueFault::NotHex;
+    if (!isNumericWhole(text))
+        return ValueFault::NotANumber;
+    if (senseResistorMissing(row, context))
+        return ValueFault::None; // refused for the resistor, not for its value
+    // The other bits of a shared byte do not decide whether this field has a byte.
+    return rowByteFromText(row, text, context, 0).entry == RowEntry::Ok ? ValueFault::None : ValueFault::NoByte;
+}
+
+bool rowHoldsValue(const ConstantRow& row, const QString& text, const RowContext& context)
+{
+    return rowValueFault(row, text, context) == ValueFault::None;
+}
+
+QString describeValueFault(const QString& name, const QString& text, ValueFault fault)
+{
+    const QString shown = quoted(name) + QStringLiteral(" (") + quoted(text) + u')';
+    switch (fault) {
+    case ValueFault::None: break;
+    case ValueFault::Empty: return quoted(name) + QStringLiteral(" has no value");
+    case ValueFault::NotANumber: return shown + QStringLiteral(" is not a number");
+    case ValueFault::NotHex: return shown + QStringLiteral(" is not one or two hex digits");
+    case ValueFault::NoByte: return shown + QStringLiteral(" is a number too large for its byte");
+    }
+    return QString();
 }
 
 QList<RowWithoutValue> rowsWithoutValue(
-    ConstantView view, const QStringList& names, const QStringList& values, const CustomerIds& ids)
+    ConstantView view, const QStringList& names, const QStringList& values, const RowContext& context)
 {
     QList<RowWithoutValue> out;
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -194,8 +219,9 @@ QList<RowWithoutValue> rowsWithoutValue(
         if (!row || names[i].trimmed().isEmpty())
             continue;
         const QString text = values.value(i);
-        if (!rowHoldsValue(*row, text, ids))
-            out.append({names[i], text});
+        const ValueFault fault = rowValueFault(*row, text, context);
+        if (fault != ValueFault::None)
+            out.append({names[i], text, fault});
     }
     return out;
 }
@@ -204,6 +230,6 @@ QString describeRowsWithoutValue(const QList<RowWithoutValue>& rows)
 {
     QStringList named;
     for (const RowWithoutValue& r : rows)
-        named << (r.text.trimmed().isEmpty() ? quoted(r.name) : quoted(r.name) + QStringLiteral(" (") + quoted(r.text) + u')');
-    return named.isEmpty() ? QString() : QStringLiteral("no value for ") + named.join(QStringLiteral(", "));
+        named << describeValueFault(r.name, r.text, r.fault);
+    return named.join(QStringLiteral("; "));
 }

@@ -89,25 +89,43 @@ bool rowFieldHolds(const ConstantRow& row, const QString& value, const RowContex
 
 // --- Whether a cell holds a value ---------------------------------------------------------
 
+// Why a row's text is no value of its row; None when it is one.
+enum class ValueFault {
+    None,
+    Empty,      // nothing but blanks
+    NotANumber, // a number row's text is not a number as a whole ("12abc", "3,5", "C9")
+    NotHex,     // a hex row's text is not one or two hex digits ("1G", "1FF")
+    NoByte,     // a number its row's conversion cannot turn into a byte ("1e400")
+};
+
 // The one test of whether a row's text is a value of that row, which every operation that
 // turns a grid into bytes asks first: a number as a whole for a number row, one or two hex
-// digits for a hex row, blanks around allowed. An empty text holds no value, nor does "C9"
-// in a decimal row, "3,5", "12abc" or "1G": turned into a byte they would become 0 or a part
-// of what was meant. The idle half of a customer-ID byte has no value of its own and always
-// holds.
-bool rowHoldsValue(const ConstantRow& row, const QString& text, const CustomerIds& ids);
+// digits for a hex row, blanks around allowed. A number is a value only when its row's
+// conversion, with the context's sense resistor and units, gives a byte: clamped numbers
+// (300, -5, 12.5) do, a number past a double's range once converted does not. Without a
+// sense resistor a row that needs one is not judged on that (the missing resistor is
+// refused on its own). An empty text holds no value, nor does "C9" in a decimal row, "3,5",
+// "12abc" or "1G": turned into a byte they would become 0 or a part of what was meant. The
+// idle half of a customer-ID byte has no value of its own and always holds.
+ValueFault rowValueFault(const ConstantRow& row, const QString& text, const RowContext& context);
+bool rowHoldsValue(const ConstantRow& row, const QString& text, const RowContext& context);
 
-// A named row whose Value cell holds no value: its name and its text.
+// What a row takes, for a message about a text that is no value of it: `"Initial LMD"
+// ("99x8") is not a number`, `"Pack Configuration" has no value`.
+QString describeValueFault(const QString& name, const QString& text, ValueFault fault);
+
+// A named row whose Value cell holds no value: its name, its text and why.
 struct RowWithoutValue {
     QString name;
     QString text;
+    ValueFault fault = ValueFault::Empty;
     bool operator==(const RowWithoutValue&) const = default;
 };
 // The named rows of a view whose texts are no values, row 1 first. `names` and `values` are
 // the Name and Value cells of rows 1 to n; a row without a name (the idle half of a
 // customer-ID byte) is not judged.
 QList<RowWithoutValue> rowsWithoutValue(
-    ConstantView view, const QStringList& names, const QStringList& values, const CustomerIds& ids);
-// Names those rows for a message: `no value for "A", "B" ("C9")`, each row with a text that
-// is not a value followed by that text; empty when there are none.
+    ConstantView view, const QStringList& names, const QStringList& values, const RowContext& context);
+// Names those rows for a message, each with what it takes, separated by "; "; empty when
+// there are none.
 QString describeRowsWithoutValue(const QList<RowWithoutValue>& rows);

@@ -182,9 +182,8 @@ QString startRefusal(const ProductionStats& stats)
 
 QString constantsWithoutValueMessage(const QString& lacking)
 {
-    return QStringLiteral("The module was not tested: the constants in use have ") + lacking
-        + QStringLiteral(". Please load the constants file again (File > Open Gas Gauge EEPROM Constants); ")
-        + QStringLiteral("that also restores the view it was saved in.");
+    return QStringLiteral("The module was not tested: in the constants in use, ") + lacking + QStringLiteral(". ")
+        + rowsWithoutValueRemedy();
 }
 
 void productionStart()

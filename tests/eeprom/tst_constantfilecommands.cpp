@@ -430,31 +430,32 @@ private slots:
         QTest::addColumn<QByteArray>("put");
         QTest::addColumn<QString>("description");
         QTest::newRow("a key missing") << true << -1 << QByteArray("Taper Current=10.5\r\n") << QByteArray()
-                                       << "no value for \"Taper Current\"";
+                                       << "\"Taper Current\" has no value";
         QTest::newRow("an empty value") << true << -1 << QByteArray("Taper Current=10.5")
-                                        << QByteArray("Taper Current=") << "no value for \"Taper Current\"";
+                                        << QByteArray("Taper Current=") << "\"Taper Current\" has no value";
         QTest::newRow("raw view, two keys missing")
             << false << -1 << QByteArray("Initial LMD=26\r\nEDVF Threshold=119\r\n") << QByteArray()
-            << "no value for \"Initial LMD\", \"EDVF Threshold\"";
+            << "\"Initial LMD\" has no value; \"EDVF Threshold\" has no value";
         // A text that is no value of its row is no value either: each is named with its text.
         QTest::newRow("hex in a decimal row") << false << -1 << QByteArray("Customer ID#3=60")
                                               << QByteArray("Customer ID#3=C9")
-                                              << "no value for \"Customer ID#3\" (\"C9\")";
+                                              << "\"Customer ID#3\" (\"C9\") is not a number";
         QTest::newRow("decimal comma, trailing letters")
             << true << -1 << QByteArray("Initial Standby Load=12.0\r\nDigital Filter Threshold=1.0")
             << QByteArray("Initial Standby Load=3,5\r\nDigital Filter Threshold=12abc")
-            << "no value for \"Initial Standby Load\" (\"3,5\"), \"Digital Filter Threshold\" (\"12abc\")";
+            << "\"Initial Standby Load\" (\"3,5\") is not a number; \"Digital Filter Threshold\" (\"12abc\") is not a "
+               "number";
         QTest::newRow("not a hex byte") << false << -1 << QByteArray("Pack Configuration=0A")
                                         << QByteArray("Pack Configuration=1G")
-                                        << "no value for \"Pack Configuration\" (\"1G\")";
+                                        << "\"Pack Configuration\" (\"1G\") is not one or two hex digits";
         QTest::newRow("missing and not a value") << true << -1
                                                  << QByteArray("Initial LMD=998\r\nEDVF Threshold=3000")
                                                  << QByteArray("EDVF Threshold=C9")
-                                                 << "no value for \"Initial LMD\", \"EDVF Threshold\" (\"C9\")";
+                                                 << "\"Initial LMD\" has no value; \"EDVF Threshold\" (\"C9\") is not a number";
         // The box's key says the byte is no customer ID: the row under its plain name lacks.
         QTest::newRow("customer ID #2 with its box off")
             << true << 1 << QByteArray("Use CustID2=True") << QByteArray("Use CustID2=False")
-            << "no value for \"Dsg Rate Comp Gain\", \"Dsg Rate Comp Thresh\"";
+            << "\"Dsg Rate Comp Gain\" has no value; \"Dsg Rate Comp Thresh\" has no value";
     }
     void damagedFile()
     {
@@ -537,8 +538,8 @@ private slots:
         dialogs->fileAnswers.enqueue(path("refused.gg"));
         mnuFileSaveDataEEPROM_Click();
         QCOMPARE(dialogs->texts(),
-            QStringList {"Error Saving Gas Gauge EEPROM Constants File: no value for \"EDVF Threshold\" (\"12abc\"), "
-                         "\"Taper Current\""});
+            QStringList {"Error Saving Gas Gauge EEPROM Constants File: \"EDVF Threshold\" (\"12abc\") is not a number; "
+                         "\"Taper Current\" has no value"});
         QCOMPARE(dialogs->shown[0].title, QStringLiteral("kr4470X File Error"));
         QCOMPARE(dialogs->shown[0].icon, MsgIcon::Exclamation);
         QVERIFY(dialogs->fileRequests.isEmpty());

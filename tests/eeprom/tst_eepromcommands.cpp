@@ -163,15 +163,17 @@ private slots:
         QTest::addColumn<QString>("rows");
         QTest::newRow("fresh start, engineering")
             << true << QList<int> {0} << QString()
-            << "\"Initial LMD\", \"EDVF Threshold\", \"EDV1 Threshold\", \"Initial Standby Load\", "
-               "\"Digital Filter Threshold\", \"Self Discharge Rate (y)\", \"Taper Current\", "
-               "\"Pack Configuration\", \"Customer ID#3\", \"Dsg Rate Comp Gain\", \"Dsg Rate Comp Thresh\", "
-               "\"Temperature Comp Gain\", \"Temperature Comp Offset\"";
-        QTest::newRow("one row empty") << true << QList<int> {7} << QString() << "\"Taper Current\"";
+            << "\"Initial LMD\" has no value; \"EDVF Threshold\" has no value; \"EDV1 Threshold\" has no value; "
+               "\"Initial Standby Load\" has no value; \"Digital Filter Threshold\" has no value; "
+               "\"Self Discharge Rate (y)\" has no value; \"Taper Current\" has no value; "
+               "\"Pack Configuration\" has no value; \"Customer ID#3\" has no value; "
+               "\"Dsg Rate Comp Gain\" has no value; \"Dsg Rate Comp Thresh\" has no value; "
+               "\"Temperature Comp Gain\" has no value; \"Temperature Comp Offset\" has no value";
+        QTest::newRow("one row empty") << true << QList<int> {7} << QString() << "\"Taper Current\" has no value";
         QTest::newRow("native, a text that is no value")
-            << false << QList<int> {} << QStringLiteral("12abc") << "\"EDV1 Threshold\" (\"12abc\")";
+            << false << QList<int> {} << QStringLiteral("12abc") << "\"EDV1 Threshold\" (\"12abc\") is not a number";
         QTest::newRow("native, two rows empty") << false << QList<int> {1, 10} << QString()
-                                                << "\"Initial LMD\", \"Temperature Comp\"";
+                                                << "\"Initial LMD\" has no value; \"Temperature Comp\" has no value";
     }
     void writeAllRefusesRowsWithoutValue()
     {
@@ -195,8 +197,10 @@ private slots:
         mem->clearFrames();
         cmdWriteAllFlash_Click();
         QCOMPARE(dialogs->texts(),
-            QStringList {"Nothing was written to the module: no value for " + rows
-                + ". Enter a value in each of these rows, or load a constants file."});
+            QStringList {"Nothing was written to the module: " + rows
+                + ". Enter a value in each of these rows, or load a constants file (File > Open Gas Gauge EEPROM "
+                  "Constants; a load starts a new production run: the counters are zeroed and serial numbers start "
+                  "again from 1)."});
         QCOMPARE(dialogs->shown[0].icon, platform::MsgIcon::Exclamation);
         QCOMPARE(mem->frames(), QList<QByteArray>()); // not even the gate
         QCOMPARE(mem->withBoard([](sim::BoardSim& b) { return b.gauge().committedEeprom(); }), committed);

@@ -392,6 +392,15 @@ private slots:
         QTest::newRow("gain as number, not hex") << E << 10 << "---" << "5C" << false;
         QTest::newRow("idle half is not judged") << E << 11 << "-x-" << "" << true;
         QTest::newRow("threshold is a number row") << E << 11 << "---" << "" << false;
+        // A value is a number its row's conversion turns into a byte; clamped numbers are.
+        QTest::newRow("past a double (native)") << N << 2 << "---" << "1e400" << false;
+        QTest::newRow("past a double (engineering)") << E << 2 << "---" << "-1e400" << false;
+        QTest::newRow("past a double once scaled by Rs") << E << 1 << "---" << "1e308" << false;
+        QTest::newRow("self discharge near 0 divides to infinity") << E << 6 << "---" << "1e-320" << false;
+        QTest::newRow("clamped high") << N << 2 << "---" << "300" << true;
+        QTest::newRow("clamped low") << N << 2 << "---" << "-5" << true;
+        QTest::newRow("rounded") << N << 2 << "---" << "12.5" << true;
+        QTest::newRow("large but convertible") << E << 1 << "---" << "1e300" << true;
     }
     void rowHoldsValue()
     {
@@ -400,7 +409,7 @@ private slots:
         QFETCH(QString, boxes);
         QFETCH(QString, text);
         QFETCH(bool, holds);
-        QCOMPARE(::rowHoldsValue(*constantRow(view, row), text, ids(qPrintable(boxes))), holds);
+        QCOMPARE(::rowHoldsValue(*constantRow(view, row), text, context(20.0f, view == E, qPrintable(boxes))), holds);
     }
 
     // A text that holds a value always gives a byte (none is refused as bad hex), and the
@@ -421,7 +430,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, byte);
         const ConstantRow& r = *constantRow(view, row);
-        QVERIFY(::rowHoldsValue(r, text, ids("---")));
+        QVERIFY(::rowHoldsValue(r, text, context(20.0f, view == E, "---")));
         const RowByte b = ::rowByteFromText(r, text, context(20.0f, view == E, "---"), 0);
         QCOMPARE(b.entry, RowEntry::Ok);
         QCOMPARE(int(b.byte), byte);
@@ -433,13 +442,16 @@ private slots:
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("description");
         QTest::newRow("all given") << QStringList {"998", "", "C9", "3"} << "";
-        QTest::newRow("one missing") << QStringList {"998", "", "", "3"} << "no value for \"Initial Max Load\"";
+        QTest::newRow("one missing") << QStringList {"998", "", "", "3"} << "\"Initial Max Load\" has no value";
         QTest::newRow("blank and short") << QStringList {" ", "", "C9"}
-                                         << "no value for \"Initial LMD\", \"Taper Current\"";
-        // Grid order: row 7 comes before row 9.
+                                         << "\"Initial LMD\" has no value; \"Taper Current\" has no value";
+        // Grid order: row 7 comes before row 9. Each row says what it takes.
         QTest::newRow("texts that are no values")
             << QStringList {"12abc", "", "1G", "3,5"}
-            << "no value for \"Initial LMD\" (\"12abc\"), \"Taper Current\" (\"3,5\"), \"Initial Max Load\" (\"1G\")";
+            << "\"Initial LMD\" (\"12abc\") is not a number; \"Taper Current\" (\"3,5\") is not a number; "
+               "\"Initial Max Load\" (\"1G\") is not one or two hex digits";
+        QTest::newRow("a number no byte holds") << QStringList {"1e308", "", "C9", "3"}
+                                                << "\"Initial LMD\" (\"1e308\") is a number too large for its byte";
     }
     void rowsWithoutValue()
     {
@@ -460,7 +472,7 @@ private slots:
             shown[r - 1] = QStringLiteral("row %1").arg(r);
             texts[r - 1] = r == 8 || r == 10 ? QStringLiteral("0A") : QStringLiteral("1");
         }
-        QCOMPARE(describeRowsWithoutValue(::rowsWithoutValue(E, shown, texts, ids("-x-"))), description);
+        QCOMPARE(describeRowsWithoutValue(::rowsWithoutValue(E, shown, texts, context(20.0f, true, "-x-"))), description);
     }
 
     void namesOfRows_data()

@@ -212,12 +212,17 @@ private slots:
         txtPage_Click(3);
         QCOMPARE(dialogs->shown.size(), 1);
         const QString text = dialogs->shown[0].text;
-        QVERIFY2(text.startsWith("The module was not tested: the constants in use have no value for \"Initial LMD\", "
-                                 "\"EDVF Threshold\", "),
+        QVERIFY2(text.startsWith("The module was not tested: in the constants in use, \"Initial LMD\" has no value; "
+                                 "\"EDVF Threshold\" has no value; "),
             qPrintable(text));
-        QVERIFY2(text.endsWith(". Please load the constants file again (File > Open Gas Gauge EEPROM Constants); "
-                               "that also restores the view it was saved in."),
-            qPrintable(text));
+        // The remedy that keeps the run's counters and serial numbers comes first.
+        const QString remedy = QStringLiteral(". To keep the production run going, switch \"Display Engineering Units\" "
+                                              "back to %1, as the constants file was loaded. Otherwise load the "
+                                              "constants file again (File > Open Gas Gauge EEPROM Constants); a load "
+                                              "starts a new production run: the counters are zeroed and serial "
+                                              "numbers start again from 1.")
+                                   .arg(engineering ? "checked" : "unchecked");
+        QVERIFY2(text.endsWith(remedy), qPrintable(text));
         QCOMPARE(dialogs->shown[0].icon, platform::MsgIcon::Exclamation);
         QVERIFY(mem->link().written.isEmpty());
         QCOMPARE(counts(), before);
@@ -250,7 +255,9 @@ private slots:
         txtPage_Click(3);
         QCOMPARE(dialogs->shown.size(), 1);
         QVERIFY2(dialogs->shown[0].text.startsWith(
-                     "The module was not tested: the constants in use have no value for \"Customer ID #1\". "),
+                     "The module was not tested: in the constants in use, \"Customer ID #1\" has no value. To keep "
+                     "the production run going, set the customer-ID boxes back (ID #1 unchecked, ID #2 unchecked, "
+                     "ID #3 unchecked), as the constants file was loaded. Otherwise load "),
             qPrintable(dialogs->shown[0].text));
         QVERIFY(mem->link().written.isEmpty());
         QCOMPARE(mem->gauge().committedEeprom(), sim::GaugeModel::defaultEeprom());
@@ -305,7 +312,7 @@ private slots:
         load();
         QCOMPARE(dialogs->shown.size(), 1);
         const ShownMessage& failure = dialogs->shown[0];
-        QCOMPARE(failure.text, "Error Opening Gas Gauge EEPROM Constants File: no value for \"Taper Current\"");
+        QCOMPARE(failure.text, "Error Opening Gas Gauge EEPROM Constants File: \"Taper Current\" has no value");
         QCOMPARE(failure.icon, platform::MsgIcon::Exclamation);
         QCOMPARE(failure.title, QStringLiteral("kr4470X File Error"));
 

@@ -161,14 +161,17 @@ private slots:
         QCOMPARE(int(gauge().committedEeprom()[0]), 0x1A);
     }
 
-    // A value the row cannot turn into a byte is never written: the module does not hold it.
-    void aValueThatCannotBeWrittenFails()
+    // A number no byte can hold is no value: START refuses before anything is sent or counted.
+    void aValueThatCannotBeWrittenIsRefused()
     {
         constants()->setTextMatrix(2, 1, QStringLiteral("1e999")); // EDVF, &H77
+        const QList<int> before = counts();
         txtPage_Click(3);
-        QCOMPARE(dialogs->texts(), QStringList {"6  Overflow Error in ReadWriteFlashConstant"});
-        QCOMPARE(resultColumn(), kVerifyFailedRows);
-        QCOMPARE(counts(), (QList<int> {0, 1, 0, 0, 1, 0, 2}));
+        QCOMPARE(dialogs->texts().size(), 1);
+        QVERIFY2(dialogs->texts().first().contains(QStringLiteral("(\"1e999\") is a number too large for its byte")),
+            qPrintable(dialogs->texts().first()));
+        QCOMPARE(counts(), before);
+        QVERIFY(sent().isEmpty());
         for (const QByteArray& fr : sent())
             QVERIFY(!fr.startsWith(QByteArray::fromHex("AA5177")));
     }
