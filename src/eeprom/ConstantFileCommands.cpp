@@ -246,6 +246,7 @@ void mnuFileOpenDataEEPROM_Click()
     bFlashDataValid = true;
     f.mnuFileSaveDataEEPROM->setEnabled(true);
     bConstantsLoaded = true;
+    forgetEmptiedTexts(); // the file's texts stand for both readings now
     loadedConstantsView = LoadedConstantsView {f.ChkEngUnits[0]->isChecked(), customerIdBoxes()};
     f.txtWriteNac->clear();
 }

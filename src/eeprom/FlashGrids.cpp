@@ -166,10 +166,44 @@ double pick(const ViewTops& t, bool engineering) { return engineering ? t.engine
 // The boxes the rows' labels were last made for; the grids are built with the plain labels.
 CustomerIds labelledFor {};
 
+// The text a box change took out of a row because the change made it read otherwise, and
+// the reading it is a value in. It goes back when the box does, unless something else has
+// filled or emptied the cell since (a read, a write, a load).
+struct EmptiedText {
+    bool held = false;
+    QString text;
+    bool asCustomerId = false;
+};
+constexpr size_t kMostRows = 13;
+std::array<std::array<EmptiedText, kMostRows + 1>, 2> emptiedTexts {};
+
+EmptiedText* emptiedTextOf(ConstantView view, int row)
+{
+    if (row < 1 || row > static_cast<int>(kMostRows))
+        return nullptr;
+    return &emptiedTexts[view == ConstantView::Engineering ? 0 : 1][static_cast<size_t>(row)];
+}
+
+// A row whose text a box change makes read otherwise is emptied: its text, a value in the
+// old reading, would be programmed as a byte nobody chose. Set back, the box gives the row
+// its text again, so checking and unchecking a box changes nothing.
+void rereadValueCell(FlexGrid* g, ConstantView view, int r, bool asCustomerId)
+{
+    EmptiedText* kept = emptiedTextOf(view, r);
+    const QString text = g->TextMatrix(r, 1);
+    if (!text.isEmpty()) {
+        if (kept)
+            *kept = {true, text, !asCustomerId};
+        g->setTextMatrix(r, 1, QString());
+    } else if (kept && kept->held && kept->asCustomerId == asCustomerId) {
+        g->setTextMatrix(r, 1, kept->text);
+        *kept = {};
+    }
+}
+
 // Relabels the customer-ID dependent rows of a view from the boxes. The idle half of a byte
 // used as a customer ID is blanked, all three cells darkened; back to plain it gets its
-// label colours again. A row whose text the change makes read otherwise is emptied: its
-// text, a value in the old reading, would be programmed as a byte nobody chose.
+// label colours again.
 void relabelCustomerIdRows(FlexGrid* g, ConstantView view, const CustomerIds& before, const CustomerIds& ids)
 {
     const std::span<const ConstantRow> rows = constantRows(view);
@@ -181,7 +215,7 @@ void relabelCustomerIdRows(FlexGrid* g, ConstantView view, const CustomerIds& be
         g->setTextMatrix(r, 0, label.name);
         g->setTextMatrix(r, 2, label.unit);
         if (customerIdChangesReading(row) && usedAsCustomerId(row, before) != usedAsCustomerId(row, ids))
-            g->setTextMatrix(r, 1, QString());
+            rereadValueCell(g, view, r, usedAsCustomerId(row, ids));
         if (!row.customerId.idleHalf)
             continue;
         const std::array<uint32_t, 3> backs = label.blanked
@@ -226,7 +260,16 @@ void InitFlashGrids(int16_t)
     buildConstantsGrid(f.gFlash[2], kNativeShape, constantRows(ConstantView::Native));
     buildHexGrid(f.gFlash[1]);
     labelledFor = {};
+    forgetEmptiedTexts();
 }
+
+void forgetEmptiedText(int16_t iGrid, int row)
+{
+    if (EmptiedText* kept = iGrid == 0 || iGrid == 2 ? emptiedTextOf(static_cast<ConstantView>(iGrid), row) : nullptr)
+        *kept = {};
+}
+
+void forgetEmptiedTexts() { emptiedTexts = {}; }
 
 void AdjustUnitsColumn(bool bMode)
 {

@@ -48,6 +48,13 @@ void ShowEEImage();
 // module never read would only replace with zeros).
 void ShowEEImageByte(uint8_t yAddr);
 
+// A customer-ID box that changes how a row's text reads empties that row and keeps its text,
+// which the row gets back when the box is set back. Whatever else fills or empties a Value
+// cell (a read, a write, a load) makes the kept text stale: these forget it, for one row of
+// grid iGrid (0 or 2) or for every row.
+void forgetEmptiedText(int16_t iGrid, int row);
+void forgetEmptiedTexts();
+
 // A mouse press on chkUseAsId(0) or (1) while unchecked: the click that follows warns when
 // the pack configuration does not allow the byte to be a customer ID.
 void chkUseAsId_MouseDown(int16_t Index);

@@ -12,6 +12,7 @@
 #include "comm/CommState.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
+#include "eeprom/FlashGrids.h"
 #include "eeprom/RowConversions.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -192,7 +193,9 @@ int32_t ReadWriteFlashRow(QString& sValue, int16_t iGrid, int vRow, bool bWrite,
             paintPackConfiguration(sValue);
     }
     selectValueCell(view, vRow);
-    if (!bNoGridUpdate)
+    if (!bNoGridUpdate) {
         grid->setText(sValue);
+        forgetEmptiedText(iGrid, vRow);
+    }
     return 0;
 }

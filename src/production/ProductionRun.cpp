@@ -211,6 +211,10 @@ void productionStart()
         }
         if (senseResistorMissingIn(grid)) {
             platform::MsgBox(QStringLiteral("Invalid Sense Resistor Value"));
+            // The operator reads the reason in the result column as for any other module;
+            // nothing was sent, so nothing is counted.
+            yFailCode = p::FAIL_INVALID_SENSE;
+            ReportStepResult();
             return;
         }
     }

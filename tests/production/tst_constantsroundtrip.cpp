@@ -263,6 +263,68 @@ private slots:
         QCOMPARE(mem->gauge().committedEeprom(), sim::GaugeModel::defaultEeprom());
     }
 
+    // A box checked and unchecked again changes nothing: the rows it emptied get their file
+    // texts back, and the run goes on with its counters and serial numbers.
+    void aBoxCheckedAndUncheckedKeepsTheRun_data()
+    {
+        QTest::addColumn<bool>("engineering");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("row"); // the row the box empties
+        QTest::newRow("engineering, ID #1") << true << 0 << 12;
+        QTest::newRow("engineering, ID #2") << true << 1 << 10;
+        QTest::newRow("native, ID #3") << false << 2 << 8;
+    }
+    void aBoxCheckedAndUncheckedKeepsTheRun()
+    {
+        QFETCH(bool, engineering);
+        QFETCH(int, box);
+        QFETCH(int, row);
+        startSession(false);
+        saveTheModule(engineering, -1);
+        startSession(false);
+        load();
+        txtPage_Click(3);
+        QCOMPARE(resultColumn()[2], QStringLiteral("PASS"));
+        QCOMPARE(counts(), (QList<int> {1, 0, 0, 0, 0, 0, 2}));
+        Form2& f = Form2::instance();
+        const int g = engineering ? 0 : 2;
+        const QStringList loaded = valueColumn(g);
+        const QString text = f.gFlash[static_cast<size_t>(g)]->TextMatrix(row, 1);
+        QVERIFY(!text.isEmpty());
+        f.chkUseAsId[static_cast<size_t>(box)]->setChecked(true);
+        QCOMPARE(f.gFlash[static_cast<size_t>(g)]->TextMatrix(row, 1), QString());
+        f.chkUseAsId[static_cast<size_t>(box)]->setChecked(false);
+        QCOMPARE(f.gFlash[static_cast<size_t>(g)]->TextMatrix(row, 1), text);
+        QCOMPARE(valueColumn(g), loaded);
+        dialogs->shown.clear();
+        txtPage_Click(3);
+        QCOMPARE(dialogs->texts(), QStringList());
+        QCOMPARE(resultColumn()[2], QStringLiteral("PASS"));
+        QCOMPARE(counts(), (QList<int> {2, 0, 0, 0, 0, 0, 3}));
+        QCOMPARE(mem->gauge().committedEeprom(), kSavedModule);
+    }
+
+    // A value entered while the box was checked is the row's text from then on: setting the
+    // box back empties it (an ID is no gain) and brings back no older text.
+    void aValueEnteredMeanwhileIsNotReplaced()
+    {
+        startSession(false);
+        saveTheModule(true, -1);
+        startSession(false);
+        load();
+        Form2& f = Form2::instance();
+        f.chkUseAsId[0]->setChecked(true);
+        QString id = QStringLiteral("A5");
+        f.gFlash[0]->setTextMatrix(12, 1, id); // as the editor leaves it after its write
+        ReadWriteFlashRow(id, 0, 12, false, true); // the module's byte replaces the gain's text
+        const QString read = f.gFlash[0]->TextMatrix(12, 1);
+        QCOMPARE(read.size(), 2);
+        f.chkUseAsId[0]->setChecked(false);
+        QCOMPARE(f.gFlash[0]->TextMatrix(12, 1), QString());
+        f.chkUseAsId[0]->setChecked(true);
+        QCOMPARE(f.gFlash[0]->TextMatrix(12, 1), read);
+    }
+
     // A file whose sense resistor is negative loads (the entry then holds 0): START then
     // programs no part of the module rather than every row but the three that need it.
     void startWithoutASenseResistorSendsNothing()
@@ -282,6 +344,10 @@ private slots:
         QVERIFY(mem->link().written.isEmpty());
         QCOMPARE(counts(), before);
         QCOMPARE(mem->gauge().committedEeprom(), sim::GaugeModel::defaultEeprom());
+        // The result column tells why, as for a module the conversion refused.
+        QCOMPARE(resultColumn(), (QStringList {QString(), QString(), "Invalid Sense", "Resistor"}));
+        QVERIFY(Form2::instance().lblCancel->isVisibleTo(&Form2::instance()));
+        QCOMPARE(Form2::instance().lblCancel->text(), QStringLiteral("Error"));
     }
 
     // A file from before the boxes were saved, holding a customer ID under its name: the box
