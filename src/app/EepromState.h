@@ -11,6 +11,10 @@ inline float sngRs = 0.0f;
 inline bool bUseEngUnits = false;
 // The constants grids accept in-place editing (false while Read EEPROM runs).
 inline bool bFlashIdle = true;
+// The constants cell editor may open: only the "Engineering" page opened after a login with
+// the master password grants it, and every page-tab click takes it back first. The editor
+// programs the module's EEPROM, which the login reserves for the master password.
+inline bool constantsEditAllowed = false;
 // The constants grids hold data read from the gauge or a file.
 inline bool bFlashDataValid = false;
 // The auto-programming reminder is shown before Write all EEPROM.

@@ -264,6 +264,11 @@ void gFlash_Click(int16_t Index)
     if (!bFlashIdle || (Index != 0 && Index != 2))
         return;
     Form2& f = Form2::instance();
+    // The editor writes the module's EEPROM: without the master login it does not open.
+    if (!constantsEditAllowed) {
+        f.bEditArmed = false;
+        return;
+    }
     platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(Index)];
     f.iEditGrid = Index;
     // The idle halves of bytes that serve as customer IDs are not edited.

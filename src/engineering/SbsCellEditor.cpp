@@ -1,4 +1,5 @@
-// Test-grid cell editor: Enter and Esc, and the arithmetic of row 2.
+// Test-grid cell editor: Enter and Esc, and the arithmetic of row 2. A read that fails
+// shows no value in the cell, only its status on the bar.
 #include "engineering/SbsCellEditor.h"
 
 #include "app/BoardBusy.h"
@@ -15,6 +16,9 @@
 
 #include <QLineEdit>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 constexpr int16_t kEnter = 13;
@@ -23,15 +27,41 @@ constexpr double kCountScale = 3.05; // one AT_RATE count is 3.05 / Rs in engine
 
 const QString kBadInteger = QStringLiteral("Please enter a valid integer");
 
-// Writes the word to AT_RATE (low byte, then high byte) and reads it back.
-uint32_t writeAtRate(int16_t high, int16_t low)
+// What a commit read back: the value, or none when the read failed, and the status the bar
+// shows for the whole commit: the read's when it failed (why the cell holds no value), else
+// the first failing write's (the value typed may not have reached the register).
+struct ReadBack {
+    std::optional<uint32_t> value;
+    int32_t status = protocol::COMM_OK;
+};
+
+ReadBack readBack(int32_t readStatus, uint32_t value, int32_t writeStatus)
 {
-    Filo8Write(protocol::REG_AT_RATE, static_cast<uint8_t>(low));
-    Filo8Write(protocol::REG_AT_RATE_HIGH, static_cast<uint8_t>(high));
+    ReadBack out;
+    if (readStatus == protocol::COMM_OK)
+        out.value = value;
+    out.status = readStatus;
+    keepFirstFailure(out.status, writeStatus);
+    return out;
+}
+
+// Writes the word to AT_RATE (low byte, then high byte) and reads it back.
+ReadBack writeAtRate(int16_t high, int16_t low)
+{
+    int32_t writes = Filo8Write(protocol::REG_AT_RATE, static_cast<uint8_t>(low));
+    keepFirstFailure(writes, Filo8Write(protocol::REG_AT_RATE_HIGH, static_cast<uint8_t>(high)));
     uint8_t readHigh = 0;
     uint8_t readLow = 0;
-    ReadFiloWordRetry(protocol::REG_AT_RATE, readHigh, readLow);
-    return readHigh * 256u + readLow;
+    const int32_t read = ReadFiloWordRetry(protocol::REG_AT_RATE, readHigh, readLow);
+    return readBack(read, readHigh * 256u + readLow, writes);
+}
+
+// A failed read leaves bytes of the board's error reply, never the register's value: the
+// cell then shows no value, and the bar says why.
+void showReadBack(platform::FlexGrid* grid, int row, const ReadBack& back, const std::function<QString(uint32_t)>& text)
+{
+    grid->setTextMatrix(row, 1, back.value ? text(*back.value) : QString());
+    ShowCommStatus(back.status);
 }
 
 void commitModeRegister(platform::FlexGrid* grid, int row, const QString& text)
@@ -42,10 +72,10 @@ void commitModeRegister(platform::FlexGrid* grid, int row, const QString& text)
         platform::MsgBox(QStringLiteral("Please enter a valid hex word"));
         return;
     }
-    Filo8Write(protocol::REG_MODE, static_cast<uint8_t>(low));
+    const int32_t write = Filo8Write(protocol::REG_MODE, static_cast<uint8_t>(low));
     uint8_t value = 0;
-    Filo8Read(protocol::REG_MODE, value);
-    grid->setTextMatrix(row, 1, QString::number(value, 16).toUpper());
+    const int32_t read = Filo8Read(protocol::REG_MODE, value);
+    showReadBack(grid, row, readBack(read, value, write), [](uint32_t v) { return QString::number(v, 16).toUpper(); });
 }
 
 void commitAtRate(platform::FlexGrid* grid, int row, const QString& text)
@@ -62,7 +92,8 @@ void commitAtRate(platform::FlexGrid* grid, int row, const QString& text)
         return;
     case AtRateEntry::NotAWord: platform::MsgBox(kBadInteger); return;
     }
-    grid->setTextMatrix(row, 1, atRateTextFromWord(writeAtRate(word.high, word.low), engineering, rs));
+    showReadBack(grid, row, writeAtRate(word.high, word.low),
+        [engineering, rs](uint32_t w) { return atRateTextFromWord(w, engineering, rs); });
 }
 
 } // namespace
@@ -72,6 +103,12 @@ AtRateWord atRateWordFromText(const QString& text, bool engineeringUnits, float 
     AtRateWord out;
     QString entry = text;
     if (engineeringUnits) {
+        // The raw entry is checked whole by the word parser; the scaled one is checked here,
+        // before the scaling turns any text into a number.
+        if (!platform::isNumericWhole(text)) {
+            out.entry = AtRateEntry::NotAWord;
+            return out;
+        }
         const double rs = static_cast<double>(senseResistor);
         if (!(rs > 0)) {
             out.entry = AtRateEntry::InvalidSenseResistor;

@@ -1,7 +1,8 @@
 // The commit of the test grid's cell editor: Enter writes the typed value to the mode
 // register (row 1) or to the AT_RATE register pair (row 2), reads it back and shows the
-// read-back in the cell; Esc closes the editor. The arithmetic of row 2 (typed text to the
-// AT_RATE word and back) is apart from the editor, so it is tested without a window or link.
+// read-back in the cell (no value when the read failed, whose status goes to the bar); Esc
+// closes the editor. The arithmetic of row 2 (typed text to the AT_RATE word and back) is
+// apart from the editor, so it is tested without a window or link.
 #pragma once
 
 #include <QString>
@@ -12,7 +13,7 @@
 enum class AtRateEntry {
     Ok,
     InvalidSenseResistor, // engineering units with a sense resistor of zero or less
-    NotAWord,             // not a whole number 0..65535 (after the scaling)
+    NotAWord,             // not a number as a whole, or not 0..65535 (after the scaling)
 };
 struct AtRateWord {
     AtRateEntry entry = AtRateEntry::Ok;
@@ -20,8 +21,9 @@ struct AtRateWord {
     int16_t low = 0;
 };
 
-// In engineering units the entry is scaled by the sense resistor (one count is 3.05 / Rs)
-// and rounded by the word parser; in raw units it must itself be a decimal word.
+// The entry must be a number as a whole in either unit. In engineering units it is scaled
+// by the sense resistor (one count is 3.05 / Rs) and rounded by the word parser; in raw
+// units it must itself be a decimal word.
 AtRateWord atRateWordFromText(const QString& text, bool engineeringUnits, float senseResistor);
 
 // The cell text for the word read back: the engineering value "##0.00" (sense resistor

@@ -72,6 +72,9 @@ void commonPart(Form2& f, int16_t Index)
 
     clearModuleState();
 
+    // Whatever page comes next, the constants editor is closed and locked until the
+    // "Engineering" branch grants it again.
+    constantsEditAllowed = false;
     for (QWidget* w : {static_cast<QWidget*>(f.cmdReadAllFlash), static_cast<QWidget*>(f.cmdWriteAllFlash),
              static_cast<QWidget*>(f.txtRs), static_cast<QWidget*>(f.lblGeneric[19]),
              static_cast<QWidget*>(f.lblGeneric[20]), static_cast<QWidget*>(f.txtFlashWrite[0]),
@@ -180,6 +183,7 @@ void engineeringPage(Form2& f)
     f.chkUseAsId[0]->setEnabled(open);
     f.chkUseAsId[1]->setEnabled(open);
     f.ChkEngUnits[0]->setEnabled(open);
+    constantsEditAllowed = open;
 
     placeTabStrips(f, 3710, 4520);
     enableConstantsFileItems(f);

@@ -30,6 +30,10 @@ WrtNacWord wrtNacWord(const QString& unitCaption, const QString& entry, float se
 {
     QString text = entry;
     if (unitCaption == QLatin1String("mAh")) {
+        // A text that is not a number as a whole is no NAC, as in the raw unit: its leading
+        // number would stage a value nobody typed.
+        if (!platform::isNumericWhole(entry))
+            return {};
         // mAh x milliohms gives uVh; the gauge counts in units of 3 uVh.
         const double raw
             = senseResistor <= 0 ? 0.0 : platform::leadingNumber(entry) * static_cast<double>(senseResistor) / 3.0;

@@ -28,8 +28,8 @@ double currentTestHoldSeconds(float senseResistor);
 
 // The NAC word the WRTNAC stage stages, from the entry text by the unit caption: "mAh"
 // scales by the sense resistor into the raw 3 uVh unit (0 without a valid resistor); any
-// other caption takes the text as the raw word. `ok` is false when the value is not a whole
-// number 0..65535 after rounding.
+// other caption takes the text as the raw word. `ok` is false when the text is not a number
+// as a whole, or its value is not 0..65535 after rounding.
 struct WrtNacWord {
     bool ok = false;
     uint8_t high = 0;

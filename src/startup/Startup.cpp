@@ -196,11 +196,12 @@ void paintPanels(Form2& f)
         paint(w);
 }
 
-// Menus: the constants grids accept editing, the auto-test timer rests and the menu items
+// Menus: the constants grids accept editing (once a master login grants it), the auto-test timer rests and the menu items
 // nobody uses are hidden for good.
 void setIdleStateAndMenus(Form2& f)
 {
     step([] { bFlashIdle = true; });
+    step([] { constantsEditAllowed = false; }); // no login yet: the constants editor stays shut
     step([&f] { f.tmrAutotest->stop(); });
     // The serial link always hands over raw bytes; there is no text mode to switch off.
     step([&f] {

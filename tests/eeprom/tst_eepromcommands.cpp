@@ -89,6 +89,7 @@ private slots:
         f.txtRs->setText(QStringLiteral("20"));
         bShowAutoProgMsg = false;
         bFlashIdle = true;
+        constantsEditAllowed = true; // the "Engineering" page after a master login
         useView(true);
         dialogs->shown.clear();
     }

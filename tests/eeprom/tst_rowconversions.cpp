@@ -506,7 +506,9 @@ private slots:
         QTest::addColumn<AtRateEntry>("entry");
         QTest::addColumn<int>("word");
         QTest::newRow("100 at 20 mOhm rounds to 656") << true << 20.0f << "100" << AtRateEntry::Ok << 656;
-        QTest::newRow("letters after the number") << true << 20.0f << "100mA" << AtRateEntry::Ok << 656;
+        QTest::newRow("letters after the number") << true << 20.0f << "100mA" << AtRateEntry::NotAWord << 0;
+        QTest::newRow("letters") << true << 20.0f << "abc" << AtRateEntry::NotAWord << 0;
+        QTest::newRow("letters without a sense resistor") << true << 0.0f << "abc" << AtRateEntry::NotAWord << 0;
         QTest::newRow("no sense resistor") << true << 0.0f << "100" << AtRateEntry::InvalidSenseResistor << 0;
         QTest::newRow("past a word") << true << 20.0f << "10000" << AtRateEntry::NotAWord << 0;
         QTest::newRow("raw 65535") << false << 0.0f << "65535" << AtRateEntry::Ok << 65535;

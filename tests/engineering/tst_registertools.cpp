@@ -1,11 +1,13 @@
 // The register panel and the test grid's cell editor against the board simulator behind the
 // in-memory port: entries refused before any bus traffic, a pair read, and the writes of
-// the cell editor with their read-backs.
+// the cell editor with their read-backs, failed reads and writes included.
 #include "MemoryBoard.h"
 #include "ScriptedDialogs.h"
 #include "app/EepromState.h"
 #include "app/Form2.h"
 #include "comm/CommState.h"
+#include "comm/CommStatus.h"
+#include "comm/Communication.h"
 #include "engineering/RegisterPanel.h"
 #include "engineering/SbsCellEditor.h"
 #include "platform/FlexGrid.h"
@@ -35,6 +37,16 @@ class TestRegisterTools : public QObject {
         f.txtSbsWrite->setText(text);
     }
     QString cell(int row) { return Form2::instance().gSBS[0]->TextMatrix(row, 1); }
+    // The board refuses every read of `reg` with `reply`; everything else reaches the board.
+    void refuseReadsOf(int reg, const QByteArray& reply)
+    {
+        auto board = mem->link().responder;
+        mem->link().responder = [board, reg, reply](const QByteArray& frame) {
+            if (frame.size() >= 3 && static_cast<uint8_t>(frame[1]) == 0x50 && static_cast<uint8_t>(frame[2]) == reg)
+                return reply;
+            return board(frame);
+        };
+    }
 
 private slots:
     void initTestCase() { qputenv("KR4470X_INI_DIR", iniDir.path().toLocal8Bit()); }
@@ -182,6 +194,48 @@ private slots:
         QCOMPARE(cell(2), shown);
     }
 
+    // A refused read carries the board's error bytes, not the register: the cell shows no
+    // value and the bar the read's status. A lost write is told on the bar too.
+    void cellEditorShowsFailedTransfers_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("status");
+        QTest::newRow("row 1, read refused with an error code") << 1 << "refused" << "" << 8;
+        QTest::newRow("row 1, fixture off") << 1 << "unpowered" << "" << 8;
+        QTest::newRow("row 2, every read refused") << 2 << "refused" << "" << 8;
+        QTest::newRow("row 2, fixture off") << 2 << "unpowered" << "" << 8;
+        QTest::newRow("row 1, write lost") << 1 << "lost write" << "2A" << 1;
+        QTest::newRow("row 2, low byte's write lost") << 2 << "lost write" << "42" << 1;
+    }
+    void cellEditorShowsFailedTransfers()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, fault);
+        QFETCH(QString, shown);
+        QFETCH(int, status);
+        const QByteArray refused = QByteArray::fromHex("AA80040300");
+        if (fault == "refused") {
+            for (int reg : {0x01, 0x02, 0x03})
+                refuseReadsOf(reg, refused);
+        } else if (fault == "unpowered") {
+            QCOMPARE(WriteBoardI2C(protocol::BOARD_PACK_PLUS, 0, 0, 0), 0);
+        } else {
+            sim::Fault lost;
+            lost.kind = sim::FaultKind::LostSync;
+            lost.frames = 1;
+            mem->setFault(lost);
+        }
+        CommStatusPanel::instance().setText(QString());
+        openEditor(row, row == 1 ? QStringLiteral("2A") : QStringLiteral("42"));
+        txtSbsWrite_KeyPress(13);
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(cell(row), shown);
+        QCOMPARE(CommStatusPanel::instance().text(), commStatusText(status));
+        QVERIFY(Form2::instance().txtSbsWrite->isHidden());
+    }
+
     void cellEditorRowTwoRefusals_data()
     {
         QTest::addColumn<bool>("engineering");
@@ -194,6 +248,14 @@ private slots:
                                      << "Please enter a valid integer";
         QTest::newRow("engineering too big") << true << 20.0f << "10000"
                                              << "Please enter a valid integer";
+        QTest::newRow("engineering letters") << true << 20.0f << "abc"
+                                             << "Please enter a valid integer";
+        QTest::newRow("engineering decimal comma") << true << 20.0f << "12,5"
+                                                   << "Please enter a valid integer";
+        QTest::newRow("engineering number and unit") << true << 20.0f << "100mA"
+                                                     << "Please enter a valid integer";
+        QTest::newRow("engineering empty") << true << 20.0f << ""
+                                           << "Please enter a valid integer";
         QTest::newRow("engineering without Rs") << true << 0.0f << "100"
                                                 << "Invalid Sense Resistor Value";
     }

@@ -2,8 +2,8 @@
 // common part of every click, each page's shown, hidden, enabled and disabled controls and
 // File menu items, the tab frames and strips, the sense-resistor default, the Write-NAC entry
 // rule, the restricted and unrestricted "Engineering" page with its login and power-up, the
-// red caption under the mouse, the limit boxes' Enter key, and a click refused while Read
-// EEPROM runs.
+// constants cell editor that only a master login opens, the red caption under the mouse, the
+// limit boxes' Enter key, and a click refused while Read EEPROM runs.
 #include "MemoryBoard.h"
 #include "ModalSteps.h"
 #include "ProductionFixture.h"
@@ -13,6 +13,7 @@
 #include "app/Form2.h"
 #include "app/ProductionState.h"
 #include "eeprom/EepromCommands.h"
+#include "eeprom/FlashGrids.h"
 #include "engineering/frmLogin.h"
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
@@ -101,6 +102,40 @@ class TestPageTabs : public QObject {
     {
         answerLogin(password);
         txtPage_Click(2);
+    }
+    // A wrong password ("Incorrect Password", the dialog stays open), then Cancel.
+    void visitEngineeringWithAWrongPassword()
+    {
+        whenOnTop<frmLogin>(caseScope, [this](frmLogin* d) {
+            ++logins;
+            d->txtPW->setText(QStringLiteral("wrong"));
+            QTest::mouseClick(d->cmdOK[0], Qt::LeftButton);
+            QTest::mouseClick(d->cmdOK[1], Qt::LeftButton);
+        });
+        txtPage_Click(2);
+    }
+    // A click on Initial LMD's Value cell in the grid in use, as a person makes it; when the
+    // editor opens, 100 and Enter. True when it opened.
+    bool editInitialLmd()
+    {
+        Form2& f = Form2::instance();
+        f.show();
+        if (!QTest::qWaitForWindowExposed(&f))
+            return false;
+        const auto index = static_cast<size_t>(constantsGridInUse());
+        platform::FlexGrid* grid = f.gFlash[index];
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+        QLineEdit* editor = f.txtFlashWrite[index];
+        if (editor->isHidden())
+            return false;
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("100"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        return true;
+    }
+    uint8_t committedInitialLmd() const
+    {
+        return mem->withBoard([](sim::BoardSim& b) { return b.gauge().committedEeprom()[0]; });
     }
     QString iniText() const
     {
@@ -390,6 +425,78 @@ private slots:
         visitEngineering(QStringLiteral("tqzw"));
         QVERIFY(shown(f.cmdReadAllFlash));
         QVERIFY(!shown(f.cmdWriteAllFlash));
+    }
+
+    // The cell editor programs the module's EEPROM: only the "Engineering" page opened with
+    // the master password opens it. Anywhere else the click opens nothing and sends nothing.
+    void constantsEditorOnlyAfterTheMasterLogin_data()
+    {
+        QTest::addColumn<QString>("login"); // "" for none: the "Load EEPROM" page
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Load EEPROM without a login") << "" << false;
+        QTest::newRow("Engineering after Cancel") << "Cancel" << false;
+        QTest::newRow("Engineering with the operator password") << "0" << false;
+        QTest::newRow("Engineering after a wrong password") << "wrong" << false;
+        QTest::newRow("Engineering with the master password") << "tqzw" << true;
+    }
+    void constantsEditorOnlyAfterTheMasterLogin()
+    {
+        QFETCH(QString, login);
+        QFETCH(bool, opens);
+        Form2& f = Form2::instance();
+        f.txtRs->setText(QStringLiteral("20"));
+        if (login.isEmpty())
+            txtPage_Click(1);
+        else if (login == "wrong")
+            visitEngineeringWithAWrongPassword();
+        else
+            visitEngineering(login == "Cancel" ? std::nullopt : std::optional<QString>(login));
+        QCOMPARE(logins, login.isEmpty() ? 0 : 1);
+        const uint8_t before = committedInitialLmd();
+        mem->link().written.clear();
+
+        QCOMPARE(editInitialLmd(), opens);
+
+        if (opens) {
+            QVERIFY(sent().contains(boardFrame(0x51, 0x6E, 0xDD)));
+            QVERIFY(sent().contains(boardFrame(0x51, 0x76, 0x64)));
+            QVERIFY(sent().contains(boardFrame(0x41, 1)));
+            QCOMPARE(int(committedInitialLmd()), 0x64);
+        } else {
+            QVERIFY(sent().isEmpty());
+            QCOMPARE(committedInitialLmd(), before);
+        }
+    }
+
+    // Before any login the editor stays shut, though the login flag is not yet set.
+    void constantsEditorShutAtStart()
+    {
+        Form2& f = Form2::instance();
+        QVERIFY(!bRestricted);
+        for (int16_t index : {0, 2}) {
+            platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(index)];
+            grid->setRow(1);
+            grid->setCol(1);
+            gFlash_MouseDown(index, 1, 0, 2100, 300);
+            gFlash_Click(index);
+            QVERIFY(f.txtFlashWrite[static_cast<size_t>(index)]->isHidden());
+        }
+    }
+
+    // An open editor closes with the page; on the page that follows it does not open again.
+    void openConstantsEditorClosesWithThePage()
+    {
+        Form2& f = Form2::instance();
+        f.txtRs->setText(QStringLiteral("20"));
+        visitEngineering(QStringLiteral("tqzw"));
+        QVERIFY(editInitialLmd());
+        QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(constantsGridInUse())];
+        QVERIFY(!editor->isHidden());
+        txtPage_Click(1);
+        QVERIFY(editor->isHidden());
+        mem->link().written.clear();
+        QVERIFY(!editInitialLmd());
+        QVERIFY(sent().isEmpty());
     }
 
     void engineeringOpensWhenThePowerUpFails()

@@ -115,10 +115,16 @@ private slots:
                                        << "500" << 0.0f << true << 0;
         QTest::newRow("mAh at a negative resistor") << "mAh"
                                                     << "500" << -5.0f << true << 0;
-        QTest::newRow("mAh leading number") << "mAh"
-                                            << "30 mAh" << 20.0f << true << 200;
+        QTest::newRow("mAh number and unit") << "mAh"
+                                             << "30 mAh" << 20.0f << false << 0;
+        QTest::newRow("mAh 12x") << "mAh"
+                                 << "12x" << 20.0f << false << 0;
+        QTest::newRow("mAh 12x at 0 mOhm") << "mAh"
+                                           << "12x" << 0.0f << false << 0;
         QTest::newRow("mAh no number") << "mAh"
-                                       << "abc" << 20.0f << true << 0;
+                                       << "abc" << 20.0f << false << 0;
+        QTest::newRow("mAh blanks around") << "mAh"
+                                           << " 30 " << 20.0f << true << 200;
         QTest::newRow("mAh half to even") << "mAh"
                                           << "0.375" << 20.0f << true << 2;
         QTest::newRow("mAh too large") << "mAh"

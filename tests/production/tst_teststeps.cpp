@@ -774,15 +774,23 @@ private slots:
 
     void wrtNacRefusesAnInvalidValue_data()
     {
+        QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("65536") << "65536";
-        QTest::newRow("12x") << "12x";
+        QTest::newRow("3uVh 65536") << "3uVh"
+                                    << "65536";
+        QTest::newRow("3uVh 12x") << "3uVh"
+                                  << "12x";
+        QTest::newRow("mAh 12x") << "mAh"
+                                 << "12x";
+        QTest::newRow("mAh letters") << "mAh"
+                                     << "abc";
     }
     void wrtNacRefusesAnInvalidValue()
     {
+        QFETCH(QString, unit);
         QFETCH(QString, entry);
         Form2& f = Form2::instance();
-        f.lblUnit->setText(QStringLiteral("3uVh"));
+        f.lblUnit->setText(unit);
         f.txtWriteNac->setText(entry);
         runProgramAndVerify();
         QVERIFY(bAbortTest);
