@@ -150,13 +150,13 @@ bool fillFromFile(Form2& f, const ProfileLookup& lookup, BusyPointer& pointer)
     // each row is then looked up under the name it bears.
     const bool engineering = engineeringUnitsOf(lookup);
     f.ChkEngUnits[0]->setChecked(engineering);
-    const std::array<bool, 3> ids = customerIdsOf(lookup);
+    const auto view = engineering ? ConstantView::Engineering : ConstantView::Native;
+    const CustomerIds ids = customerIdsOf(lookup, view);
     for (size_t i = 0; i < ids.size(); ++i)
         f.chkUseAsId[i]->setChecked(ids[i]);
     const CustomerIds boxes = customerIdBoxes();
     // Only the grid of the file's view: a text in one view's units is no value in the
     // other's, so the other grid is emptied rather than given texts it would misread.
-    const auto view = engineering ? ConstantView::Engineering : ConstantView::Native;
     const auto otherView = engineering ? ConstantView::Native : ConstantView::Engineering;
     FlexGrid* selected = f.gFlash[static_cast<size_t>(view)];
     FlexGrid* other = f.gFlash[static_cast<size_t>(otherView)];

@@ -141,15 +141,41 @@ bool engineeringUnitsOf(const ProfileLookup& lookup)
     return lookup(kConfigurationSection, QStringLiteral("Data Units")) == QLatin1String("Engineering");
 }
 
-std::array<bool, 3> customerIdsOf(const ProfileLookup& lookup)
+namespace {
+
+bool holdsText(const ProfileLookup& lookup, const QString& key)
 {
-    std::array<bool, 3> ids {};
+    return !key.trimmed().isEmpty() && !lookup(kConstantsSection, key).trimmed().isEmpty();
+}
+
+// The file holds a value under a plain name of a row of byte `box` in `view`: a row of that
+// byte as it reads while the box is unchecked.
+bool holdsPlainRowOf(const ProfileLookup& lookup, ConstantView view, int box)
+{
+    const CustomerIds unchecked {};
+    for (const ConstantRow& row : constantRows(view)) {
+        if (row.customerId.box != box)
+            continue;
+        for (const QString& name : namesOfRow(row, unchecked)) {
+            if (holdsText(lookup, name))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+CustomerIds customerIdsOf(const ProfileLookup& lookup, ConstantView view)
+{
+    CustomerIds ids {};
     for (size_t i = 0; i < ids.size(); ++i) {
+        const int box = static_cast<int>(i);
         const QString use = lookup(kConstantsSection, kCustomerIdKeys[i]);
         if (!use.trimmed().isEmpty())
             ids[i] = use == kTrue;
         else
-            ids[i] = !lookup(kConstantsSection, customerIdRowName(static_cast<int>(i))).trimmed().isEmpty();
+            ids[i] = holdsText(lookup, customerIdRowName(box)) && !holdsPlainRowOf(lookup, view, box);
     }
     return ids;
 }

@@ -4,6 +4,8 @@
 // needed here: the menu commands (ConstantFileCommands) read and fill the controls.
 #pragma once
 
+#include "eeprom/ConstantRows.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -57,9 +59,11 @@ bool isConstantsFile(const ProfileLookup& lookup);
 // [Configuration] "Data Units" is "Engineering".
 bool engineeringUnitsOf(const ProfileLookup& lookup);
 // The states of chkUseAsId(0..2): "Use CustID1".."Use CustID3" is "True". A file with no
-// value for such a key (older files carry none) holds a customer ID when it has a value
-// under that ID's row name ("Customer ID #1".."#3"), so the value reaches its byte.
-std::array<bool, 3> customerIdsOf(const ProfileLookup& lookup);
+// value for such a key (older files carry none) uses a byte as customer ID only when it holds
+// a value under that ID's row name ("Customer ID #1".."#3") and none under the plain rows of
+// the same byte in the file's view: a file holding both readings of a byte keeps the plain
+// one, as the box unchecked by the missing key gives.
+CustomerIds customerIdsOf(const ProfileLookup& lookup, ConstantView view);
 // The value of each entry of `section`, in order. An entry lists the names its value may be
 // stored under, most likely first: the first one with a value that is not blank gives it;
 // with none, the first name's value as it is (an empty text for a missing key or no name).

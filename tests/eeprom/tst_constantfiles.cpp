@@ -70,6 +70,15 @@ class TestConstantFiles : public QObject {
     QTemporaryDir dir;
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
+    // A file whose constants section holds the given lines, looked up as a load does.
+    ProfileLookup fileWith(const QStringList& lines) const
+    {
+        const QString file = path("lines.gg");
+        writeFile(file,
+            ("[Device]\r\nName=kr4470X\r\n[Gas Gauge EEPROM Constants]\r\n" + lines.join("\r\n") + "\r\n").toUtf8());
+        return constantsFileLookup(file);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -214,41 +223,56 @@ private slots:
         writeFile(file, data);
         const ProfileLookup read = constantsFileLookup(file);
         QVERIFY(engineeringUnitsOf(read));
-        QCOMPARE(customerIdsOf(read), (std::array<bool, 3> {true, false, false}));
+        QCOMPARE(customerIdsOf(read, ConstantView::Engineering), (std::array<bool, 3> {true, false, false}));
         QCOMPARE(valuesOf(read, kConstantsSection, {{"Initial LMD"}, {}, {""}, {"EDVF Threshold"}, {"initial lmd"}}),
             (QStringList {"998", "", "", "", "998"}));
         // Missing keys read as empty and are never written into the file.
         QCOMPARE(readAll(file), data);
         writeFile(file, "[Configuration]\r\nData Units=engineering\r\n");
         QVERIFY(!engineeringUnitsOf(constantsFileLookup(file)));
-        QCOMPARE(customerIdsOf(constantsFileLookup(file)), (std::array<bool, 3> {false, false, false}));
+        QCOMPARE(customerIdsOf(constantsFileLookup(file), ConstantView::Native),
+            (std::array<bool, 3> {false, false, false}));
     }
 
     // Files written before the boxes were saved carry no "Use CustID" keys: a value under a
-    // customer-ID row name checks that box, so the value reaches its byte; a key with a value
-    // still decides.
+    // customer-ID row name checks that box, so the value reaches its byte, unless the file
+    // also holds a plain row of that byte in its view; a key with a value still decides.
     void customerIdsOfOlderFiles_data()
     {
-        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<bool>("engineering");
+        QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("boxes");
-        QTest::newRow("no keys, no ID rows") << QByteArray("Discharge Rate Comp=A7\r\n") << "---";
-        QTest::newRow("no keys, ID #2") << QByteArray("Customer ID #2=A7\r\n") << "-x-";
+        QTest::newRow("no keys, no ID rows") << false << QStringList {"Discharge Rate Comp=A7"} << "---";
+        QTest::newRow("no keys, ID #2") << false << QStringList {"Customer ID #2=A7"} << "-x-";
         QTest::newRow("no keys, IDs #1 and #3")
-            << QByteArray("Customer ID #1=11\r\nCustomer ID #3=33\r\n") << "x-x";
-        QTest::newRow("no keys, ID row without a value") << QByteArray("Customer ID #2=\r\n") << "---";
-        QTest::newRow("key False decides") << QByteArray("Use CustID2=False\r\nCustomer ID #2=A7\r\n") << "---";
-        QTest::newRow("key True decides") << QByteArray("Use CustID1=True\r\n") << "x--";
-        QTest::newRow("key without a value: the row decides")
-            << QByteArray("Use CustID2=\r\nCustomer ID #2=A7\r\n") << "-x-";
-        QTest::newRow("the idle half's old name is no ID") << QByteArray("Customer ID#3=C9\r\n") << "---";
+            << true << QStringList {"Customer ID #1=11", "Customer ID #3=33"} << "x-x";
+        QTest::newRow("no keys, ID row without a value") << false << QStringList {"Customer ID #2="} << "---";
+        QTest::newRow("key False decides") << false << QStringList {"Use CustID2=False", "Customer ID #2=A7"} << "---";
+        QTest::newRow("key True decides") << false << QStringList {"Use CustID1=True", "Temperature Comp=A1"} << "x--";
+        QTest::newRow("key without a value: the rows decide")
+            << false << QStringList {"Use CustID2=", "Customer ID #2=A7"} << "-x-";
+        QTest::newRow("the idle half's old name is no ID") << false << QStringList {"Customer ID#3=C9"} << "---";
+        // Both readings of one byte: the plain rows stay, as an unchecked box reads them.
+        QTest::newRow("both readings of &H7F, native")
+            << false << QStringList {"Temperature Comp=A1", "Customer ID #1=A5"} << "---";
+        QTest::newRow("both readings of &H7F, only the idle half's row")
+            << true << QStringList {"Temperature Comp Offset=3", "Customer ID #1=A5"} << "---";
+        QTest::newRow("both readings of &H7D, under the relabelled name")
+            << false << QStringList {"Initial Max Load=99", "Customer ID #3=51"} << "---";
+        QTest::newRow("both readings of &H7D, under the name as built")
+            << true << QStringList {"Customer ID#3=33", "Customer ID #3=51"} << "---";
+        QTest::newRow("a plain row of the other view does not count")
+            << false << QStringList {"Temperature Comp Gain=1.0", "Customer ID #1=A5"} << "x--";
+        QTest::newRow("a plain row of another byte does not count")
+            << false << QStringList {"Discharge Rate Comp=A7", "Customer ID #1=A5"} << "x--";
     }
     void customerIdsOfOlderFiles()
     {
-        QFETCH(QByteArray, keys);
+        QFETCH(bool, engineering);
+        QFETCH(QStringList, lines);
         QFETCH(QString, boxes);
-        const QString file = path("older.gg");
-        writeFile(file, "[Device]\r\nName=kr4470X\r\n[Gas Gauge EEPROM Constants]\r\n" + keys);
-        const std::array<bool, 3> ids = customerIdsOf(constantsFileLookup(file));
+        const CustomerIds ids
+            = customerIdsOf(fileWith(lines), engineering ? ConstantView::Engineering : ConstantView::Native);
         QCOMPARE(QString("%1%2%3").arg(ids[0] ? 'x' : '-').arg(ids[1] ? 'x' : '-').arg(ids[2] ? 'x' : '-'), boxes);
     }
 

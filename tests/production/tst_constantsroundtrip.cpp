@@ -302,6 +302,29 @@ private slots:
         QCOMPARE(mem->gauge().committedEeprom(), expected);
     }
 
+    // A file from before the boxes were saved, holding both readings of &H7F: the plain row
+    // and customer ID #1. The box stays unchecked, as the missing key says, and the plain
+    // row's byte is programmed.
+    void olderFileWithBothReadingsOfAByteKeepsThePlainOne()
+    {
+        startSession(false);
+        saveTheModule(false, -1);
+        QVERIFY(editFile("Use CustID1=False\r\nUse CustID2=False\r\nUse CustID3=False\r\n", QByteArray()));
+        QVERIFY(editFile("Temperature Comp=57\r\n", "Temperature Comp=A1\r\nCustomer ID #1=A5\r\n"));
+        startSession(false);
+        load();
+        QCOMPARE(dialogs->texts(), QStringList());
+        Form2& f = Form2::instance();
+        QVERIFY(!f.chkUseAsId[0]->isChecked());
+        QCOMPARE(f.gFlash[2]->TextMatrix(10, 0), QStringLiteral("Temperature Comp"));
+        QCOMPARE(f.gFlash[2]->TextMatrix(10, 1), QStringLiteral("A1"));
+        txtPage_Click(3);
+        QCOMPARE(verdict(), QStringLiteral("PASS"));
+        sim::GaugeModel::Eeprom expected = kSavedModule;
+        expected[9] = 0xA1;
+        QCOMPARE(mem->gauge().committedEeprom(), expected);
+    }
+
     void damagedFileLeavesStartRefusing()
     {
         startSession(false);
