@@ -1,10 +1,10 @@
 // Constant files: the keys of a save, the one-step replacement of the file, and the readings
-// of a load.
+// of a load with the judgement of whether the file is whole.
 #include "eeprom/ConstantFiles.h"
 
 #include "app/Settings.h"
-#include "eeprom/ConstantRows.h"
 #include "platform/Conversions.h"
+#include "platform/NumberText.h"
 #include "platform/ProfileFile.h"
 
 #include <QFile>
@@ -164,6 +164,15 @@ bool holdsPlainRowOf(const ProfileLookup& lookup, ConstantView view, int box)
     return false;
 }
 
+QString keyAndText(const QString& key, const QString& text)
+{
+    return quoted(key) + QStringLiteral(" (") + quoted(text) + u')';
+}
+
+// The sense resistor the entry makes of its text after a load: it shows the file's value
+// formatted "##0.00", and a text of 0 or less is no sense resistor (0).
+float senseResistorShownAs(const QString& shown) { return std::max(platform::toSingle(shown), 0.0f); }
+
 } // namespace
 
 CustomerIds customerIdsOf(const ProfileLookup& lookup, ConstantView view)
@@ -180,19 +189,31 @@ CustomerIds customerIdsOf(const ProfileLookup& lookup, ConstantView view)
     return ids;
 }
 
-QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const QList<QStringList>& names)
+QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const QStringList& keys)
 {
     QStringList out;
-    for (const QStringList& entry : names) {
+    for (const QString& key : keys)
+        out << (key.trimmed().isEmpty() ? QString() : lookup(section, key));
+    return out;
+}
+
+FileRowTexts rowTextsOf(const ProfileLookup& lookup, ConstantView view, const CustomerIds& ids)
+{
+    FileRowTexts out;
+    for (const ConstantRow& row : constantRows(view)) {
+        const QStringList names = namesOfRow(row, ids);
+        QString found;
         QString value;
-        for (qsizetype i = 0; i < entry.size(); ++i) {
-            const QString found = entry[i].trimmed().isEmpty() ? QString() : lookup(section, entry[i]);
-            if (i == 0 || !found.trimmed().isEmpty())
-                value = found;
-            if (!found.trimmed().isEmpty())
+        for (const QString& name : names) {
+            const QString text = lookup(kConstantsSection, name);
+            if (!text.trimmed().isEmpty()) {
+                found = name;
+                value = text;
                 break;
+            }
         }
-        out << value;
+        out.names << (found.isEmpty() ? names.value(0) : found);
+        out.values << value;
     }
     return out;
 }
@@ -202,12 +223,45 @@ std::optional<float> senseResistorOf(const ProfileLookup& lookup, QString* error
     const QString text = lookup(kConstantsSection, QStringLiteral("Sense Resistor"));
     try {
         return platform::toSingle(text);
-    } catch (const platform::ConversionError& e) {
+    } catch (const platform::ConversionError&) {
         if (error) {
-            *error = text.isEmpty() ? QStringLiteral("\"Sense Resistor\" is missing")
-                                    : QStringLiteral("\"Sense Resistor\" value ") + quoted(text) + QStringLiteral(": ")
-                    + QString::fromLatin1(e.what());
+            const QString key = QStringLiteral("Sense Resistor");
+            if (text.trimmed().isEmpty())
+                *error = quoted(key) + QStringLiteral(" is missing");
+            else if (platform::isNumericWhole(text))
+                *error = keyAndText(key, text) + QStringLiteral(" is a number too large for a sense resistor");
+            else
+                *error = keyAndText(key, text) + QStringLiteral(" is not a number greater than 0");
         }
         return std::nullopt;
     }
+}
+
+std::optional<ConstantsFileContents> readConstantsFile(
+    const ProfileLookup& lookup, const QStringList& hexAddresses, QString* error)
+{
+    ConstantsFileContents c;
+    c.engineering = engineeringUnitsOf(lookup);
+    const auto view = c.engineering ? ConstantView::Engineering : ConstantView::Native;
+    c.customerIds = customerIdsOf(lookup, view);
+    const std::optional<float> rs = senseResistorOf(lookup, error);
+    if (!rs)
+        return std::nullopt;
+    c.senseResistorText = platform::formatNumber(*rs, QStringLiteral("##0.00"));
+    c.senseResistor = senseResistorShownAs(c.senseResistorText);
+    // Judged as the rows will be used after the load: with the sense resistor the entry
+    // ends with, in the file's units, with the file's boxes.
+    const RowContext context {c.senseResistor, c.engineering, c.customerIds};
+    const FileRowTexts rows = rowTextsOf(lookup, view, c.customerIds);
+    // A named row without a value, or with a text that is none ("C9" in a decimal row),
+    // would be programmed as a byte nobody chose.
+    const QString lacking = describeRowsWithoutValue(rowsWithoutValue(view, rows.names, rows.values, context));
+    if (!lacking.isEmpty()) {
+        if (error)
+            *error = lacking;
+        return std::nullopt;
+    }
+    c.rowValues = rows.values;
+    c.hexValues = valuesOf(lookup, kHexConstantsSection, hexAddresses);
+    return c;
 }

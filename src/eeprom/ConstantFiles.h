@@ -1,10 +1,12 @@
 // Constant files "*.gg": their sections and keys, the list of keys a save writes (in the
 // order that gives a new file its four sections), the save that replaces a file in one step
-// while keeping the keys it does not write, and what a load reads from a file. No window is
-// needed here: the menu commands (ConstantFileCommands) read and fill the controls.
+// while keeping the keys it does not write, and what a load reads from a file and whether the
+// file is whole. No window is needed here: the menu commands (ConstantFileCommands) read and
+// fill the controls.
 #pragma once
 
 #include "eeprom/ConstantRows.h"
+#include "eeprom/RowConversions.h"
 
 #include <QList>
 #include <QPair>
@@ -64,10 +66,38 @@ bool engineeringUnitsOf(const ProfileLookup& lookup);
 // the same byte in the file's view: a file holding both readings of a byte keeps the plain
 // one, as the box unchecked by the missing key gives.
 CustomerIds customerIdsOf(const ProfileLookup& lookup, ConstantView view);
-// The value of each entry of `section`, in order. An entry lists the names its value may be
-// stored under, most likely first: the first one with a value that is not blank gives it;
-// with none, the first name's value as it is (an empty text for a missing key or no name).
-QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const QList<QStringList>& names);
+// The value of each key of `section`, in order (an empty text for a missing key or no name).
+QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const QStringList& keys);
+
+// The texts of the constant rows of a view, row 1 first, each found under the first name the
+// row goes by with the boxes `ids` (namesOfRow) that holds one. `names`: the name a row is
+// reported under, the key its text was found under or else its first name (empty for the
+// idle half of a customer-ID byte, which has none and gets an empty text).
+struct FileRowTexts {
+    QStringList names;
+    QStringList values;
+};
+FileRowTexts rowTextsOf(const ProfileLookup& lookup, ConstantView view, const CustomerIds& ids);
+
 // "Sense Resistor" as a 32-bit float; nullopt with a description when it is missing, not a
-// number or out of range.
+// number or out of range. A negative number is a value here: the entry makes it no sense
+// resistor (0) once loaded.
 std::optional<float> senseResistorOf(const ProfileLookup& lookup, QString* error);
+
+// Everything a load takes from a constant file, read and judged before any control changes.
+struct ConstantsFileContents {
+    bool engineering = false;
+    CustomerIds customerIds {};
+    QStringList rowValues;     // the Value cells of the file's view, rows 1..n
+    QStringList hexValues;     // the Data cells beside the given addresses, in their order
+    QString senseResistorText; // what the entry shows: the file's value formatted "##0.00"
+    float senseResistor = 0;   // what the entry makes of that text: 0 when it is 0 or less
+};
+// Reads a constant file whose product name was checked: the view, the boxes, each row of the
+// view under every name it goes by, the hex bytes under `hexAddresses` and the sense
+// resistor. The rows are judged with the sense resistor the load leaves in use and the
+// file's units and boxes. nullopt, with a description for the message, when the file is
+// damaged: a sense resistor that is no number, or a named row whose text is no value of its
+// row.
+std::optional<ConstantsFileContents> readConstantsFile(
+    const ProfileLookup& lookup, const QStringList& hexAddresses, QString* error);

@@ -224,8 +224,8 @@ private slots:
         const ProfileLookup read = constantsFileLookup(file);
         QVERIFY(engineeringUnitsOf(read));
         QCOMPARE(customerIdsOf(read, ConstantView::Engineering), (std::array<bool, 3> {true, false, false}));
-        QCOMPARE(valuesOf(read, kConstantsSection, {{"Initial LMD"}, {}, {""}, {"EDVF Threshold"}, {"initial lmd"}}),
-            (QStringList {"998", "", "", "", "998"}));
+        QCOMPARE(valuesOf(read, kConstantsSection, {"Initial LMD", "", "EDVF Threshold", "initial lmd"}),
+            (QStringList {"998", "", "", "998"}));
         // Missing keys read as empty and are never written into the file.
         QCOMPARE(readAll(file), data);
         writeFile(file, "[Configuration]\r\nData Units=engineering\r\n");
@@ -276,23 +276,27 @@ private slots:
         QCOMPARE(QString("%1%2%3").arg(ids[0] ? 'x' : '-').arg(ids[1] ? 'x' : '-').arg(ids[2] ? 'x' : '-'), boxes);
     }
 
-    void valueUnderAnyName_data()
+    // A row is found under every name it goes by, and named by the key its text was under.
+    void rowUnderEveryName_data()
     {
-        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
-        QTest::newRow("the name shown") << QByteArray("Customer ID#3=C9\r\nInitial Max Load=5A\r\n") << "C9";
-        QTest::newRow("the other name") << QByteArray("Initial Max Load=C9\r\n") << "C9";
-        QTest::newRow("shown name blank") << QByteArray("Customer ID#3= \r\nInitial Max Load=C9\r\n") << "C9";
-        QTest::newRow("neither") << QByteArray("Taper Current=100\r\n") << "";
+        QTest::newRow("the name as built") << QStringList {"Customer ID#3=C9"} << "Customer ID#3" << "C9";
+        QTest::newRow("the relabelled name") << QStringList {"Initial Max Load=C9"} << "Initial Max Load" << "C9";
+        QTest::newRow("one of them blank")
+            << QStringList {"Customer ID#3= ", "Initial Max Load=C9"} << "Initial Max Load" << "C9";
+        QTest::newRow("neither") << QStringList {"Taper Current=100"} << "Customer ID#3" << "";
     }
-    void valueUnderAnyName()
+    void rowUnderEveryName()
     {
-        QFETCH(QByteArray, keys);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, name);
         QFETCH(QString, value);
-        const QString file = path("names.gg");
-        writeFile(file, "[Gas Gauge EEPROM Constants]\r\n" + keys);
-        QCOMPARE(valuesOf(constantsFileLookup(file), kConstantsSection, {{"Customer ID#3", "Initial Max Load"}}),
-            QStringList {value});
+        const FileRowTexts rows = rowTextsOf(fileWith(lines), ConstantView::Engineering, {});
+        QCOMPARE(rows.values.size(), 13);
+        QCOMPARE(rows.names[8], name); // row 9
+        QCOMPARE(rows.values[8], value);
     }
 
     void senseResistor_data()
@@ -300,19 +304,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<float>("value");
-        QTest::newRow("whole") << "20" << true << 20.0f;
-        QTest::newRow("negative") << "-5" << true << -5.0f;
-        QTest::newRow("three decimals") << "12.346" << true << 12.346f;
-        QTest::newRow("missing") << "" << false << 0.0f;
-        QTest::newRow("not a number") << "abc" << false << 0.0f;
-        QTest::newRow("trailing letters") << "20x" << false << 0.0f;
-        QTest::newRow("beyond a float") << "1e39" << false << 0.0f;
+        QTest::addColumn<QString>("description");
+        QTest::newRow("whole") << "20" << true << 20.0f << "";
+        QTest::newRow("negative") << "-5" << true << -5.0f << "";
+        QTest::newRow("three decimals") << "12.346" << true << 12.346f << "";
+        QTest::newRow("missing") << "" << false << 0.0f << "\"Sense Resistor\" is missing";
+        QTest::newRow("not a number")
+            << "abc" << false << 0.0f << "\"Sense Resistor\" (\"abc\") is not a number greater than 0";
+        QTest::newRow("trailing letters")
+            << "20x" << false << 0.0f << "\"Sense Resistor\" (\"20x\") is not a number greater than 0";
+        QTest::newRow("beyond a float")
+            << "1e39" << false << 0.0f << "\"Sense Resistor\" (\"1e39\") is a number too large for a sense resistor";
     }
     void senseResistor()
     {
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(float, value);
+        QFETCH(QString, description);
         const ProfileLookup lookup = [text](const QString& section, const QString& key) {
             return section == kConstantsSection && key == QLatin1String("Sense Resistor") ? text : QString();
         };
@@ -322,7 +331,7 @@ private slots:
         if (ok)
             QCOMPARE(*rs, value);
         else
-            QVERIFY(error.contains("Sense Resistor"));
+            QCOMPARE(error, description);
     }
 };
 

@@ -1,7 +1,7 @@
 // Constant files from the save to the module, against the board simulator behind the
 // in-memory port: a file saved in one session and loaded in a fresh one (the max-load row
 // relabelled in either, a customer-ID box checked, both views) fills the grids again and
-// START programs the saved bytes; a damaged file leaves START refusing to run.
+// START programs the saved bytes; a damaged file leaves the file loaded before it in use.
 #include "MemoryBoard.h"
 #include "ModalSteps.h"
 #include "ProductionFixture.h"
@@ -13,7 +13,6 @@
 #include "eeprom/FlashRows.h"
 #include "platform/FlexGrid.h"
 #include "production/PageTabs.h"
-#include "production/frmEEPROMLoadMsg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -325,30 +324,49 @@ private slots:
         QCOMPARE(mem->gauge().committedEeprom(), expected);
     }
 
-    void damagedFileLeavesStartRefusing()
+    // A damaged file loaded after a good one changes nothing: the good file's constants,
+    // view, boxes, sense resistor and production run stay, and START programs the good file.
+    void damagedFileLeavesTheFileInUse()
     {
         startSession(false);
         saveTheModule(true, -1);
+        startSession(false);
         load();
         QVERIFY(bConstantsLoaded); // a whole file first
+        txtPage_Click(3);
+        QCOMPARE(verdict(), QStringLiteral("PASS"));
+        Form2& f = Form2::instance();
+        const QStringList values = valueColumn(0);
+        const QList<int> before = counts();
+        QCOMPARE(before.last(), 2); // the next serial number
+        mem->gauge().setEeprom(sim::GaugeModel::defaultEeprom()); // the next module
+
         QVERIFY(editFile("Taper Current=", "Taper Currents="));
+        QVERIFY(editFile("Sense Resistor=20", "Sense Resistor=12"));
+        QVERIFY(editFile("Use CustID2=False", "Use CustID2=True"));
+        dialogs->shown.clear();
         load();
         QCOMPARE(dialogs->shown.size(), 1);
         const ShownMessage& failure = dialogs->shown[0];
-        QCOMPARE(failure.text, "Error Opening Gas Gauge EEPROM Constants File: \"Taper Current\" has no value");
+        QCOMPARE(failure.text,
+            "Error Opening Gas Gauge EEPROM Constants File: \"Taper Current\" has no value; \"Customer ID #2\" has "
+            "no value");
         QCOMPARE(failure.icon, platform::MsgIcon::Exclamation);
         QCOMPARE(failure.title, QStringLiteral("kr4470X File Error"));
+        QVERIFY(f.ChkEngUnits[0]->isChecked());
+        QVERIFY(!f.chkUseAsId[1]->isChecked());
+        QCOMPARE(f.txtRs->text(), QStringLiteral("20.00"));
+        QCOMPARE(sngRs, 20.0f);
+        QCOMPARE(valueColumn(0), values);
+        QCOMPARE(counts(), before);
+        QVERIFY(bConstantsLoaded);
 
-        QString title;
-        whenOnTop<frmEEPROMLoadMsg>(caseScope, [&](frmEEPROMLoadMsg* w) {
-            title = w->windowTitle();
-            QTest::mouseClick(w->cmdEELoadOK, Qt::LeftButton);
-        });
-        mem->link().written.clear();
+        dialogs->shown.clear();
         txtPage_Click(3);
-        QCOMPARE(title, QStringLiteral("Before Testing Can Begin"));
-        QVERIFY(mem->link().written.isEmpty());
-        QCOMPARE(mem->gauge().committedEeprom(), sim::GaugeModel::defaultEeprom());
+        QCOMPARE(dialogs->texts(), QStringList());
+        QCOMPARE(verdict(), QStringLiteral("PASS"));
+        QCOMPARE(mem->gauge().committedEeprom(), kSavedModule);
+        QCOMPARE(counts().last(), 3);
     }
 };
 
