@@ -44,8 +44,19 @@ QList<ProfileEntry> constantsFileEntries(const ConstantsSnapshot& s)
     // Before the rows: a load sets the boxes first, and they decide which names it finds.
     for (size_t i = 0; i < kCustomerIdKeys.size(); ++i)
         out.append({kConstantsSection, kCustomerIdKeys[i], s.customerIds[i] ? kTrue : QStringLiteral("False")});
-    for (const auto& [name, value] : s.rows) {
-        if (!name.trimmed().isEmpty())
+    const auto view = s.engineering ? ConstantView::Engineering : ConstantView::Native;
+    for (qsizetype i = 0; i < s.rows.size(); ++i) {
+        const auto& [shown, value] = s.rows[i];
+        if (shown.trimmed().isEmpty())
+            continue;
+        QStringList names {shown};
+        if (const ConstantRow* row = constantRow(view, static_cast<int>(i + 1))) {
+            for (const QString& other : namesOfRow(*row, s.customerIds)) {
+                if (!names.contains(other))
+                    names << other;
+            }
+        }
+        for (const QString& name : names)
             out.append({kConstantsSection, name, value});
     }
     for (const auto& [address, data] : s.hex) {
@@ -164,6 +175,17 @@ bool holdsPlainRowOf(const ProfileLookup& lookup, ConstantView view, int box)
     return false;
 }
 
+// Two texts of one row give the same byte (for a bit field, the same bits of it).
+bool sameByte(const ConstantRow& row, const QString& a, const QString& b, const RowContext& context)
+{
+    if (a.trimmed() == b.trimmed())
+        return true;
+    const RowByte x = rowByteFromText(row, a, context, 0);
+    const RowByte y = rowByteFromText(row, b, context, 0);
+    const uint8_t bits = fieldBits(x.field.type);
+    return x.entry == RowEntry::Ok && y.entry == RowEntry::Ok && (x.byte & bits) == (y.byte & bits);
+}
+
 QString keyAndText(const QString& key, const QString& text)
 {
     return quoted(key) + QStringLiteral(" (") + quoted(text) + u')';
@@ -197,19 +219,23 @@ QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const 
     return out;
 }
 
-FileRowTexts rowTextsOf(const ProfileLookup& lookup, ConstantView view, const CustomerIds& ids)
+FileRowTexts rowTextsOf(const ProfileLookup& lookup, ConstantView view, const RowContext& context)
 {
     FileRowTexts out;
     for (const ConstantRow& row : constantRows(view)) {
-        const QStringList names = namesOfRow(row, ids);
+        const QStringList names = namesOfRow(row, context.customerIds);
         QString found;
         QString value;
         for (const QString& name : names) {
             const QString text = lookup(kConstantsSection, name);
-            if (!text.trimmed().isEmpty()) {
+            if (text.trimmed().isEmpty())
+                continue;
+            if (found.isEmpty()) {
                 found = name;
                 value = text;
-                break;
+            } else if (!sameByte(row, value, text, context)) {
+                out.conflicts << keyAndText(found, value) + QStringLiteral(" and ") + keyAndText(name, text)
+                        + QStringLiteral(" give one row two different bytes");
             }
         }
         out.names << (found.isEmpty() ? names.value(0) : found);
@@ -252,13 +278,16 @@ std::optional<ConstantsFileContents> readConstantsFile(
     // Judged as the rows will be used after the load: with the sense resistor the entry
     // ends with, in the file's units, with the file's boxes.
     const RowContext context {c.senseResistor, c.engineering, c.customerIds};
-    const FileRowTexts rows = rowTextsOf(lookup, view, c.customerIds);
+    const FileRowTexts rows = rowTextsOf(lookup, view, context);
     // A named row without a value, or with a text that is none ("C9" in a decimal row),
-    // would be programmed as a byte nobody chose.
+    // would be programmed as a byte nobody chose; so would one of two values for one byte.
+    QStringList faults = rows.conflicts;
     const QString lacking = describeRowsWithoutValue(rowsWithoutValue(view, rows.names, rows.values, context));
-    if (!lacking.isEmpty()) {
+    if (!lacking.isEmpty())
+        faults << lacking;
+    if (!faults.isEmpty()) {
         if (error)
-            *error = lacking;
+            *error = faults.join(QStringLiteral("; "));
         return std::nullopt;
     }
     c.rowValues = rows.values;

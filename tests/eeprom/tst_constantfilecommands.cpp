@@ -433,7 +433,8 @@ private slots:
         QFETCH(QByteArray, key);
         const QString file = path("hand.gg");
         QByteArray bytes = readAll(savedFile("hand.gg", "20"));
-        bytes.replace("Customer ID#3=3C", key + "=C9");
+        QVERIFY(bytes.contains("Customer ID#3=3C\r\nInitial Max Load=3C\r\n"));
+        bytes.replace("Customer ID#3=3C\r\nInitial Max Load=3C\r\n", key + "=C9\r\n");
         writeFile(file, bytes);
         for (bool relabelled : {false, true}) {
             Form2& f = Form2::instance();
@@ -464,7 +465,8 @@ private slots:
             << false << -1 << QByteArray("Initial LMD=26\r\nEDVF Threshold=119\r\n") << QByteArray()
             << "\"Initial LMD\" has no value; \"EDVF Threshold\" has no value";
         // A text that is no value of its row is no value either: each is named with its text.
-        QTest::newRow("hex in a decimal row") << false << -1 << QByteArray("Customer ID#3=60")
+        QTest::newRow("hex in a decimal row") << false << -1
+                                              << QByteArray("Customer ID#3=60\r\nInitial Max Load=60")
                                               << QByteArray("Customer ID#3=C9")
                                               << "\"Customer ID#3\" (\"C9\") is not a number";
         QTest::newRow("decimal comma, trailing letters")
@@ -483,6 +485,10 @@ private slots:
         QTest::newRow("customer ID #2 with its box off")
             << true << 1 << QByteArray("Use CustID2=True") << QByteArray("Use CustID2=False")
             << "\"Dsg Rate Comp Gain\" has no value; \"Dsg Rate Comp Thresh\" has no value";
+        // One row under two names, one of them edited: which value was meant cannot be told.
+        QTest::newRow("two values for one row")
+            << true << -1 << QByteArray("Customer ID#3=3C") << QByteArray("Customer ID#3=51")
+            << "\"Customer ID#3\" (\"51\") and \"Initial Max Load\" (\"3C\") give one row two different bytes";
         QTest::newRow("sense resistor missing")
             << false << -1 << QByteArray("Sense Resistor=20\r\n") << QByteArray() << "\"Sense Resistor\" is missing";
         QTest::newRow("sense resistor not a number")
@@ -655,10 +661,12 @@ private slots:
             "Initial LMD=1\r\n[Bench]\r\nStation=4\r\n");
         dialogs->answers.enqueue(MsgAnswer::Yes);
         savedFile("over.gg", "20");
-        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Initial Max Load", QString(), file), QStringLiteral("C9"));
         QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Discharge Rate Comp", QString(), file), QStringLiteral("3E"));
         QCOMPARE(ReadIni("Bench", "Station", QString(), file), QStringLiteral("4"));
         QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Initial LMD", QString(), file), kEngineeringTexts[0]);
+        // The max-load row's other name is one the load finds it by: it gets the row's value,
+        // so the file keeps one value for the row.
+        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Initial Max Load", QString(), file), kEngineeringTexts[8]);
     }
 
     void overwriteQuestion_data()

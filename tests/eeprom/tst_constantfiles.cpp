@@ -28,12 +28,16 @@ void writeFile(const QString& path, const QByteArray& data)
     QCOMPARE(f.write(data), data.size());
 }
 
+// The engineering view with customer ID #1 in use; rows left out of `rows` have no name.
 ConstantsSnapshot smallSnapshot()
 {
     ConstantsSnapshot s;
     s.engineering = true;
     s.customerIds = {true, false, false};
-    s.rows = {{"Initial LMD", "998"}, {"Customer ID #1", "5A"}, {"", "7"}};
+    const QMap<int, QPair<QString, QString>> rows {
+        {1, {"Initial LMD", "998"}}, {9, {"Customer ID#3", "C9"}}, {12, {"Customer ID #1", "5A"}}, {13, {"", "7"}}};
+    for (int r = 1; r <= 13; ++r)
+        s.rows.append(rows.value(r));
     s.hex = {{"0x76", "1A"}, {"0x7B", "0C"}};
     s.senseResistor = "20";
     return s;
@@ -74,8 +78,7 @@ class TestConstantFiles : public QObject {
     ProfileLookup fileWith(const QStringList& lines) const
     {
         const QString file = path("lines.gg");
-        writeFile(file,
-            ("[Device]\r\nName=kr4470X\r\n[Gas Gauge EEPROM Constants]\r\n" + lines.join("\r\n") + "\r\n").toUtf8());
+        writeFile(file, ("[Device]\r\nName=kr4470X\r\n[Gas Gauge EEPROM Constants]\r\n" + lines.join("\r\n") + "\r\n").toUtf8());
         return constantsFileLookup(file);
     }
 
@@ -97,6 +100,9 @@ private slots:
             {"Gas Gauge EEPROM Constants", "Use CustID2", "False"},
             {"Gas Gauge EEPROM Constants", "Use CustID3", "False"},
             {"Gas Gauge EEPROM Constants", "Initial LMD", "998"},
+            // One value under every name a load finds the row by with these boxes.
+            {"Gas Gauge EEPROM Constants", "Customer ID#3", "C9"},
+            {"Gas Gauge EEPROM Constants", "Initial Max Load", "C9"},
             {"Gas Gauge EEPROM Constants", "Customer ID #1", "5A"},
             {"Gas Gauge EEPROM Hex Constants", "0x76", "1A"},
             {"Gas Gauge EEPROM Hex Constants", "0x7B", "0C"},
@@ -105,6 +111,15 @@ private slots:
         QCOMPARE(constantsFileEntries(s), expected);
         s.engineering = false;
         QCOMPARE(constantsFileEntries(s)[1].value, QStringLiteral("Native"));
+        // Relabelled, the row still goes under both names; as customer ID #3 under its own.
+        s.engineering = true;
+        s.rows[8].first = QStringLiteral("Initial Max Load");
+        QCOMPARE(constantsFileEntries(s)[6], (ProfileEntry {"Gas Gauge EEPROM Constants", "Initial Max Load", "C9"}));
+        QCOMPARE(constantsFileEntries(s)[7], (ProfileEntry {"Gas Gauge EEPROM Constants", "Customer ID#3", "C9"}));
+        s.customerIds[2] = true;
+        s.rows[8].first = QStringLiteral("Customer ID #3");
+        QCOMPARE(constantsFileEntries(s)[6], (ProfileEntry {"Gas Gauge EEPROM Constants", "Customer ID #3", "C9"}));
+        QCOMPARE(constantsFileEntries(s)[7].key, QStringLiteral("Customer ID #1"));
     }
 
     void newFileHasItsSectionsInFirstWriteOrder()
@@ -122,6 +137,8 @@ private slots:
                        "Use CustID2=False\r\n"
                        "Use CustID3=False\r\n"
                        "Initial LMD=998\r\n"
+                       "Customer ID#3=C9\r\n"
+                       "Initial Max Load=C9\r\n"
                        "Customer ID #1=5A\r\n"
                        "Sense Resistor=20\r\n"
                        "[Gas Gauge EEPROM Hex Constants]\r\n"
@@ -137,7 +154,8 @@ private slots:
         writeFile(file,
             "; made by hand\n"
             "[Gas Gauge EEPROM Constants]\n"
-            "Initial Max Load=C9\n"
+            "Dsg Rate Comp Gain=12.0\n"
+            "Initial Max Load=99\n"
             "Initial LMD=1\n"
             "Digital Filter / Self Dsg=4F\n"
             "[Notes]\n"
@@ -145,10 +163,12 @@ private slots:
         QString error;
         QVERIFY2(saveProfileEntries(file, constantsFileEntries(smallSnapshot()), &error), qPrintable(error));
         const ProfileLookup read = constantsFileLookup(file);
-        QCOMPARE(read("Gas Gauge EEPROM Constants", "Initial Max Load"), QStringLiteral("C9"));
+        QCOMPARE(read("Gas Gauge EEPROM Constants", "Dsg Rate Comp Gain"), QStringLiteral("12.0"));
         QCOMPARE(read("Gas Gauge EEPROM Constants", "Digital Filter / Self Dsg"), QStringLiteral("4F"));
         QCOMPARE(read("Notes", "Line"), QStringLiteral("bench 3"));
         QCOMPARE(read("Gas Gauge EEPROM Constants", "Initial LMD"), QStringLiteral("998"));
+        // The row's other name holds the row's value too, not an older one.
+        QCOMPARE(read("Gas Gauge EEPROM Constants", "Initial Max Load"), QStringLiteral("C9"));
         QCOMPARE(read("Device", "Name"), QStringLiteral("kr4470X"));
         QVERIFY(readAll(file).startsWith("; made by hand\r\n"));
     }
@@ -230,8 +250,7 @@ private slots:
         QCOMPARE(readAll(file), data);
         writeFile(file, "[Configuration]\r\nData Units=engineering\r\n");
         QVERIFY(!engineeringUnitsOf(constantsFileLookup(file)));
-        QCOMPARE(customerIdsOf(constantsFileLookup(file), ConstantView::Native),
-            (std::array<bool, 3> {false, false, false}));
+        QCOMPARE(customerIdsOf(constantsFileLookup(file), ConstantView::Native), (std::array<bool, 3> {false, false, false}));
     }
 
     // Files written before the boxes were saved carry no "Use CustID" keys: a value under a
@@ -271,32 +290,51 @@ private slots:
         QFETCH(bool, engineering);
         QFETCH(QStringList, lines);
         QFETCH(QString, boxes);
-        const CustomerIds ids
-            = customerIdsOf(fileWith(lines), engineering ? ConstantView::Engineering : ConstantView::Native);
+        const CustomerIds ids = customerIdsOf(
+            fileWith(lines), engineering ? ConstantView::Engineering : ConstantView::Native);
         QCOMPARE(QString("%1%2%3").arg(ids[0] ? 'x' : '-').arg(ids[1] ? 'x' : '-').arg(ids[2] ? 'x' : '-'), boxes);
     }
 
-    // A row is found under every name it goes by, and named by the key its text was under.
+    // A row is found under every name it goes by, and named by the key its text was under;
+    // texts under two of its names must give one byte.
     void rowUnderEveryName_data()
     {
+        QTest::addColumn<bool>("engineering");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
-        QTest::newRow("the name as built") << QStringList {"Customer ID#3=C9"} << "Customer ID#3" << "C9";
-        QTest::newRow("the relabelled name") << QStringList {"Initial Max Load=C9"} << "Initial Max Load" << "C9";
+        QTest::addColumn<QString>("conflict");
+        QTest::newRow("the name as built") << true << QStringList {"Customer ID#3=C9"} << "Customer ID#3" << "C9" << "";
+        QTest::newRow("the relabelled name")
+            << true << QStringList {"Initial Max Load=C9"} << "Initial Max Load" << "C9" << "";
         QTest::newRow("one of them blank")
-            << QStringList {"Customer ID#3= ", "Initial Max Load=C9"} << "Initial Max Load" << "C9";
-        QTest::newRow("neither") << QStringList {"Taper Current=100"} << "Customer ID#3" << "";
+            << true << QStringList {"Customer ID#3= ", "Initial Max Load=C9"} << "Initial Max Load" << "C9" << "";
+        QTest::newRow("neither") << true << QStringList {"Taper Current=100"} << "Customer ID#3" << "" << "";
+        QTest::newRow("the same byte written two ways")
+            << false << QStringList {"Customer ID#3=12", "Initial Max Load=12.4"} << "Customer ID#3" << "12" << "";
+        QTest::newRow("the same hex byte in two letter cases")
+            << true << QStringList {"Customer ID#3=c9", "Initial Max Load=C9"} << "Customer ID#3" << "c9" << "";
+        QTest::newRow("two bytes")
+            << false << QStringList {"Customer ID#3=51", "Initial Max Load=99"} << "Customer ID#3" << "51"
+            << "\"Customer ID#3\" (\"51\") and \"Initial Max Load\" (\"99\") give one row two different bytes";
+        QTest::newRow("a byte and a text that is none")
+            << false << QStringList {"Customer ID#3=C9", "Initial Max Load=60"} << "Customer ID#3" << "C9"
+            << "\"Customer ID#3\" (\"C9\") and \"Initial Max Load\" (\"60\") give one row two different bytes";
     }
     void rowUnderEveryName()
     {
+        QFETCH(bool, engineering);
         QFETCH(QStringList, lines);
         QFETCH(QString, name);
         QFETCH(QString, value);
-        const FileRowTexts rows = rowTextsOf(fileWith(lines), ConstantView::Engineering, {});
-        QCOMPARE(rows.values.size(), 13);
-        QCOMPARE(rows.names[8], name); // row 9
-        QCOMPARE(rows.values[8], value);
+        QFETCH(QString, conflict);
+        const auto view = engineering ? ConstantView::Engineering : ConstantView::Native;
+        const qsizetype maxLoad = engineering ? 8 : 7; // row 9 or 8
+        const FileRowTexts rows = rowTextsOf(fileWith(lines), view, RowContext {20.0f, engineering, {}});
+        QCOMPARE(rows.values.size(), engineering ? 13 : 10);
+        QCOMPARE(rows.names[maxLoad], name);
+        QCOMPARE(rows.values[maxLoad], value);
+        QCOMPARE(rows.conflicts, conflict.isEmpty() ? QStringList() : QStringList {conflict});
     }
 
     void senseResistor_data()

@@ -1,7 +1,8 @@
 // Constant files from the save to the module, against the board simulator behind the
 // in-memory port: a file saved in one session and loaded in a fresh one (the max-load row
-// relabelled in either, a customer-ID box checked, both views) fills the grids again and
-// START programs the saved bytes; a damaged file leaves the file loaded before it in use.
+// relabelled in either, a customer-ID box checked, both views, saved over an older file)
+// fills the grids again and START programs the saved bytes; a damaged file leaves the file
+// loaded before it in use.
 #include "MemoryBoard.h"
 #include "ModalSteps.h"
 #include "ProductionFixture.h"
@@ -57,6 +58,7 @@ class TestConstantsRoundTrip : public QObject {
     QObject* caseScope = nullptr;
 
     QString file() const { return files.filePath(QStringLiteral("module.gg")); }
+    QString otherFile() const { return files.filePath(QStringLiteral("other.gg")); }
 
     // The program started afresh beside a module as the simulator makes it. `relabelled`:
     // a customer-ID box was checked and unchecked, so the max-load row reads "Initial Max
@@ -99,9 +101,9 @@ class TestConstantsRoundTrip : public QObject {
         return valueColumn(g);
     }
 
-    void load()
+    void load(const QString& name = {})
     {
-        dialogs->fileAnswers.enqueue(file());
+        dialogs->fileAnswers.enqueue(name.isEmpty() ? file() : name);
         mnuFileOpenDataEEPROM_Click();
     }
 
@@ -322,6 +324,48 @@ private slots:
         sim::GaugeModel::Eeprom expected = kSavedModule;
         expected[9] = 0xA1;
         QCOMPARE(mem->gauge().committedEeprom(), expected);
+    }
+
+    // The max-load row goes by "Customer ID#3" until a box is first clicked and by "Initial
+    // Max Load" afterwards. Saved over an older file that holds it under the first name, the
+    // file holds the value saved last under both, and a fresh start programs that one.
+    void saveOverAnOlderFileKeepsOneValuePerRow()
+    {
+        startSession(false);
+        saveTheModule(false, -1);
+        // The older file: the row under the name as built only.
+        QVERIFY(editFile("Customer ID#3=201\r\n", "Customer ID#3=51\r\n"));
+        editFile("Initial Max Load=201\r\n", QByteArray());
+        QFile older(file());
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QByteArray other = older.readAll();
+        older.close();
+        // The file loaded: the row under its relabelled name.
+        other.replace("Customer ID#3=51", "Initial Max Load=99");
+        QFile out(otherFile());
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(other) == other.size());
+        out.close();
+
+        startSession(false);
+        load(otherFile());
+        QCOMPARE(dialogs->texts(), QStringList());
+        Form2& f = Form2::instance();
+        QCOMPARE(f.gFlash[2]->TextMatrix(8, 1), QStringLiteral("99"));
+        f.chkUseAsId[0]->setChecked(true);
+        f.chkUseAsId[0]->setChecked(false);
+        QCOMPARE(f.gFlash[2]->TextMatrix(8, 0), QStringLiteral("Initial Max Load"));
+        dialogs->answers.enqueue(platform::MsgAnswer::Yes); // "File Exists, Overwrite?"
+        dialogs->fileAnswers.enqueue(file());
+        mnuFileSaveDataEEPROM_Click();
+        QCOMPARE(dialogs->texts(), QStringList {"File Exists, Overwrite?"});
+
+        startSession(false);
+        load();
+        QCOMPARE(dialogs->texts(), QStringList());
+        QCOMPARE(Form2::instance().gFlash[2]->TextMatrix(8, 1), QStringLiteral("99"));
+        txtPage_Click(3);
+        QCOMPARE(verdict(), QStringLiteral("PASS"));
+        QCOMPARE(int(mem->gauge().committedEeprom()[7]), 99);
     }
 
     // A damaged file loaded after a good one changes nothing: the good file's constants,
