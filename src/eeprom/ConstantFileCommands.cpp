@@ -1,7 +1,6 @@
 // Open and Save of constant files: the file dialogs (the save asks about an existing file
-// through chooseFileToWrite), the busy pointer, what a load fills in and in which order, the
-// names a row is looked up under, and every failure message. The file format itself is
-// ConstantFiles'.
+// through chooseFileToWrite), the busy pointer, what a load fills in and in which order, and
+// every failure message. The file format, and whether a file is whole, are ConstantFiles'.
 #include "eeprom/ConstantFileCommands.h"
 
 #include "app/BoardBusy.h"
@@ -12,7 +11,6 @@
 #include "eeprom/ConstantRows.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
-#include "eeprom/RowConversions.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
 #include "platform/NumberText.h"
@@ -111,80 +109,35 @@ ConstantsSnapshot snapshotOf(const Form2& f)
     return s;
 }
 
-// Each key its own name only.
-QList<QStringList> singleNames(const QStringList& keys)
+// Shows what was read from a file, which was judged whole: the boxes first (their handlers
+// switch the view and relabel the customer-ID rows, and may read the gauge), then the grids,
+// the hex image and the sense resistor.
+void showFile(Form2& f, const ConstantsFileContents& file)
 {
-    QList<QStringList> out;
-    for (const QString& key : keys)
-        out << QStringList {key};
-    return out;
-}
-
-// The names each constant row of a view is looked up under: the one its Name cell shows
-// first, then the other names of the same field, so that a row relabelled in one session
-// finds the value a file saved under its other label. A row without a name has none.
-QList<QStringList> fileNamesOfRows(const FlexGrid* g, ConstantView view, const CustomerIds& ids)
-{
-    QList<QStringList> out;
-    for (int r = 1; r < g->Rows(); ++r) {
-        const QString shown = g->TextMatrix(r, 0);
-        const ConstantRow* row = constantRow(view, r);
-        QStringList names;
-        if (!shown.trimmed().isEmpty()) {
-            names << shown;
-            for (const QString& other : row ? namesOfRow(*row, ids) : QStringList()) {
-                if (!names.contains(other))
-                    names << other;
-            }
-        }
-        out << names;
-    }
-    return out;
-}
-
-// The fills of a load up to the sense resistor; false (after its message) when the file
-// cannot be taken further.
-bool fillFromFile(Form2& f, const ProfileLookup& lookup, BusyPointer& pointer)
-{
-    // The boxes first: their handlers switch the view and rename the customer-ID rows, and
-    // each row is then looked up under the name it bears.
-    const bool engineering = engineeringUnitsOf(lookup);
-    f.ChkEngUnits[0]->setChecked(engineering);
-    const std::array<bool, 3> ids = customerIdsOf(lookup);
-    for (size_t i = 0; i < ids.size(); ++i)
-        f.chkUseAsId[i]->setChecked(ids[i]);
-    const CustomerIds boxes = customerIdBoxes();
+    f.ChkEngUnits[0]->setChecked(file.engineering);
+    for (size_t i = 0; i < file.customerIds.size(); ++i)
+        f.chkUseAsId[i]->setChecked(file.customerIds[i]);
     // Only the grid of the file's view: a text in one view's units is no value in the
     // other's, so the other grid is emptied rather than given texts it would misread.
-    const auto view = engineering ? ConstantView::Engineering : ConstantView::Native;
-    const auto otherView = engineering ? ConstantView::Native : ConstantView::Engineering;
-    FlexGrid* selected = f.gFlash[static_cast<size_t>(view)];
+    const auto view = file.engineering ? ConstantView::Engineering : ConstantView::Native;
+    const auto otherView = file.engineering ? ConstantView::Native : ConstantView::Engineering;
+    setColumn(f.gFlash[static_cast<size_t>(view)], 1, file.rowValues);
     FlexGrid* other = f.gFlash[static_cast<size_t>(otherView)];
-    setColumn(selected, 1, valuesOf(lookup, kConstantsSection, fileNamesOfRows(selected, view, boxes)));
     setColumn(other, 1, QStringList(other->Rows() - 1, QString()));
     FlexGrid* image = f.gFlash[1];
-    for (int c : {0, 2})
-        setColumn(image, c + 1, valuesOf(lookup, kHexConstantsSection, singleNames(column(image, c))));
-    // A named row without a value, or with a text that is none ("C9" in a decimal row),
-    // would be programmed as a byte nobody chose: the file is damaged.
-    QString error;
-    const std::optional<float> rs = senseResistorOf(lookup, &error);
-    if (!rs) {
-        pointer.restore();
-        fileError(kOpenError, error);
-        return false;
-    }
-    const RowContext context {*rs, engineering, boxes};
-    error = describeRowsWithoutValue(rowsWithoutValue(view, column(selected, 0), column(selected, 1), context));
-    if (!error.isEmpty()) {
-        pointer.restore();
-        fileError(kOpenError, error);
-        return false;
-    }
+    const qsizetype perColumn = image->Rows() - 1;
+    setColumn(image, 1, file.hexValues.mid(0, perColumn));
+    setColumn(image, 3, file.hexValues.mid(perColumn));
     // The entry's own change handling turns the text into sngRs and the "Rs" setting, so
     // the value used is the one shown, rounded to two decimals.
-    f.txtRs->setText(platform::formatNumber(*rs, QStringLiteral("##0.00")));
-    return true;
+    f.txtRs->setText(file.senseResistorText);
+}
+
+// The hex keys of a file: the address cells of the hex image, column 0, then column 2.
+QStringList hexAddresses(const Form2& f)
+{
+    const FlexGrid* image = f.gFlash[1];
+    return column(image, 0) + column(image, 2);
 }
 
 // A new production run: counters zeroed, next serial number 1 (the summary period's first
@@ -227,19 +180,22 @@ void mnuFileOpenDataEEPROM_Click()
         platform::MsgBox(QStringLiteral("Invalid File"));
         return;
     }
-    bool filled = false;
+    // The whole file is read and judged before anything changes: a refused file leaves the
+    // constants in use, their view, the boxes, the sense resistor and the loaded state as
+    // they were, so the file loaded before it still stands behind the panel.
+    QString error;
+    std::optional<ConstantsFileContents> file;
     try {
-        filled = fillFromFile(f, lookup, pointer);
+        file = readConstantsFile(lookup, hexAddresses(f), &error);
     } catch (const std::exception& e) {
-        pointer.restore();
-        fileError(kOpenError, QString::fromLocal8Bit(e.what()));
+        error = QString::fromLocal8Bit(e.what());
     }
-    if (!filled) {
-        // The panel now holds part of this file: an earlier file no longer stands behind
-        // it, so START must not program it.
-        bConstantsLoaded = false;
+    if (!file) {
+        pointer.restore();
+        fileError(kOpenError, error);
         return;
     }
+    showFile(f, *file);
     startProductionRun(f);
     pointer.restore();
     f.cmdWriteAllFlash->setEnabled(true);

@@ -1,10 +1,10 @@
 // Constant files: the keys of a save, the one-step replacement of the file, and the readings
-// of a load.
+// of a load with the judgement of whether the file is whole.
 #include "eeprom/ConstantFiles.h"
 
 #include "app/Settings.h"
-#include "eeprom/ConstantRows.h"
 #include "platform/Conversions.h"
+#include "platform/NumberText.h"
 #include "platform/ProfileFile.h"
 
 #include <QFile>
@@ -44,8 +44,19 @@ QList<ProfileEntry> constantsFileEntries(const ConstantsSnapshot& s)
     // Before the rows: a load sets the boxes first, and they decide which names it finds.
     for (size_t i = 0; i < kCustomerIdKeys.size(); ++i)
         out.append({kConstantsSection, kCustomerIdKeys[i], s.customerIds[i] ? kTrue : QStringLiteral("False")});
-    for (const auto& [name, value] : s.rows) {
-        if (!name.trimmed().isEmpty())
+    const auto view = s.engineering ? ConstantView::Engineering : ConstantView::Native;
+    for (qsizetype i = 0; i < s.rows.size(); ++i) {
+        const auto& [shown, value] = s.rows[i];
+        if (shown.trimmed().isEmpty())
+            continue;
+        QStringList names {shown};
+        if (const ConstantRow* row = constantRow(view, static_cast<int>(i + 1))) {
+            for (const QString& other : namesOfRow(*row, s.customerIds)) {
+                if (!names.contains(other))
+                    names << other;
+            }
+        }
+        for (const QString& name : names)
             out.append({kConstantsSection, name, value});
     }
     for (const auto& [address, data] : s.hex) {
@@ -141,32 +152,94 @@ bool engineeringUnitsOf(const ProfileLookup& lookup)
     return lookup(kConfigurationSection, QStringLiteral("Data Units")) == QLatin1String("Engineering");
 }
 
-std::array<bool, 3> customerIdsOf(const ProfileLookup& lookup)
+namespace {
+
+bool holdsText(const ProfileLookup& lookup, const QString& key)
 {
-    std::array<bool, 3> ids {};
+    return !key.trimmed().isEmpty() && !lookup(kConstantsSection, key).trimmed().isEmpty();
+}
+
+// The file holds a value under a plain name of a row of byte `box` in `view`: a row of that
+// byte as it reads while the box is unchecked.
+bool holdsPlainRowOf(const ProfileLookup& lookup, ConstantView view, int box)
+{
+    const CustomerIds unchecked {};
+    for (const ConstantRow& row : constantRows(view)) {
+        if (row.customerId.box != box)
+            continue;
+        for (const QString& name : namesOfRow(row, unchecked)) {
+            if (holdsText(lookup, name))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Two texts of one row give the same byte (for a bit field, the same bits of it).
+bool sameByte(const ConstantRow& row, const QString& a, const QString& b, const RowContext& context)
+{
+    if (a.trimmed() == b.trimmed())
+        return true;
+    const RowByte x = rowByteFromText(row, a, context, 0);
+    const RowByte y = rowByteFromText(row, b, context, 0);
+    const uint8_t bits = fieldBits(x.field.type);
+    return x.entry == RowEntry::Ok && y.entry == RowEntry::Ok && (x.byte & bits) == (y.byte & bits);
+}
+
+QString keyAndText(const QString& key, const QString& text)
+{
+    return quoted(key) + QStringLiteral(" (") + quoted(text) + u')';
+}
+
+// The sense resistor the entry makes of its text after a load: it shows the file's value
+// formatted "##0.00", and a text of 0 or less is no sense resistor (0).
+float senseResistorShownAs(const QString& shown) { return std::max(platform::toSingle(shown), 0.0f); }
+
+} // namespace
+
+CustomerIds customerIdsOf(const ProfileLookup& lookup, ConstantView view)
+{
+    CustomerIds ids {};
     for (size_t i = 0; i < ids.size(); ++i) {
+        const int box = static_cast<int>(i);
         const QString use = lookup(kConstantsSection, kCustomerIdKeys[i]);
         if (!use.trimmed().isEmpty())
             ids[i] = use == kTrue;
         else
-            ids[i] = !lookup(kConstantsSection, customerIdRowName(static_cast<int>(i))).trimmed().isEmpty();
+            ids[i] = holdsText(lookup, customerIdRowName(box)) && !holdsPlainRowOf(lookup, view, box);
     }
     return ids;
 }
 
-QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const QList<QStringList>& names)
+QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const QStringList& keys)
 {
     QStringList out;
-    for (const QStringList& entry : names) {
+    for (const QString& key : keys)
+        out << (key.trimmed().isEmpty() ? QString() : lookup(section, key));
+    return out;
+}
+
+FileRowTexts rowTextsOf(const ProfileLookup& lookup, ConstantView view, const RowContext& context)
+{
+    FileRowTexts out;
+    for (const ConstantRow& row : constantRows(view)) {
+        const QStringList names = namesOfRow(row, context.customerIds);
+        QString found;
         QString value;
-        for (qsizetype i = 0; i < entry.size(); ++i) {
-            const QString found = entry[i].trimmed().isEmpty() ? QString() : lookup(section, entry[i]);
-            if (i == 0 || !found.trimmed().isEmpty())
-                value = found;
-            if (!found.trimmed().isEmpty())
-                break;
+        for (const QString& name : names) {
+            const QString text = lookup(kConstantsSection, name);
+            if (text.trimmed().isEmpty())
+                continue;
+            if (found.isEmpty()) {
+                found = name;
+                value = text;
+            } else if (!sameByte(row, value, text, context)) {
+                out.conflicts << keyAndText(found, value) + QStringLiteral(" and ") + keyAndText(name, text)
+                        + QStringLiteral(" give one row two different bytes");
+            }
         }
-        out << value;
+        out.names << (found.isEmpty() ? names.value(0) : found);
+        out.values << value;
     }
     return out;
 }
@@ -176,12 +249,48 @@ std::optional<float> senseResistorOf(const ProfileLookup& lookup, QString* error
     const QString text = lookup(kConstantsSection, QStringLiteral("Sense Resistor"));
     try {
         return platform::toSingle(text);
-    } catch (const platform::ConversionError& e) {
+    } catch (const platform::ConversionError&) {
         if (error) {
-            *error = text.isEmpty() ? QStringLiteral("\"Sense Resistor\" is missing")
-                                    : QStringLiteral("\"Sense Resistor\" value ") + quoted(text) + QStringLiteral(": ")
-                    + QString::fromLatin1(e.what());
+            const QString key = QStringLiteral("Sense Resistor");
+            if (text.trimmed().isEmpty())
+                *error = quoted(key) + QStringLiteral(" is missing");
+            else if (platform::isNumericWhole(text))
+                *error = keyAndText(key, text) + QStringLiteral(" is a number too large for a sense resistor");
+            else
+                *error = keyAndText(key, text) + QStringLiteral(" is not a number greater than 0");
         }
         return std::nullopt;
     }
+}
+
+std::optional<ConstantsFileContents> readConstantsFile(
+    const ProfileLookup& lookup, const QStringList& hexAddresses, QString* error)
+{
+    ConstantsFileContents c;
+    c.engineering = engineeringUnitsOf(lookup);
+    const auto view = c.engineering ? ConstantView::Engineering : ConstantView::Native;
+    c.customerIds = customerIdsOf(lookup, view);
+    const std::optional<float> rs = senseResistorOf(lookup, error);
+    if (!rs)
+        return std::nullopt;
+    c.senseResistorText = platform::formatNumber(*rs, QStringLiteral("##0.00"));
+    c.senseResistor = senseResistorShownAs(c.senseResistorText);
+    // Judged as the rows will be used after the load: with the sense resistor the entry
+    // ends with, in the file's units, with the file's boxes.
+    const RowContext context {c.senseResistor, c.engineering, c.customerIds};
+    const FileRowTexts rows = rowTextsOf(lookup, view, context);
+    // A named row without a value, or with a text that is none ("C9" in a decimal row),
+    // would be programmed as a byte nobody chose; so would one of two values for one byte.
+    QStringList faults = rows.conflicts;
+    const QString lacking = describeRowsWithoutValue(rowsWithoutValue(view, rows.names, rows.values, context));
+    if (!lacking.isEmpty())
+        faults << lacking;
+    if (!faults.isEmpty()) {
+        if (error)
+            *error = faults.join(QStringLiteral("; "));
+        return std::nullopt;
+    }
+    c.rowValues = rows.values;
+    c.hexValues = valuesOf(lookup, kHexConstantsSection, hexAddresses);
+    return c;
 }

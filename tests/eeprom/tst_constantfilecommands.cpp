@@ -13,6 +13,7 @@
 #include "comm/CommState.h"
 #include "eeprom/ConstantFileCommands.h"
 #include "eeprom/ConstantFiles.h"
+#include "eeprom/ConstantRows.h"
 #include "eeprom/EepromCommands.h"
 #include "eeprom/FlashGrids.h"
 #include "platform/FlexGrid.h"
@@ -135,6 +136,32 @@ class TestConstantFileCommands : public QObject {
         fillPanel();
         save(path(name));
         return path(name);
+    }
+
+    // Everything a load may change, one line a thing, so a comparison names what differs.
+    QStringList panelState() const
+    {
+        const Form2& f = Form2::instance();
+        const auto boxes = [](const CustomerIds& ids) {
+            return QString("%1%2%3").arg(ids[0] ? 'x' : '-').arg(ids[1] ? 'x' : '-').arg(ids[2] ? 'x' : '-');
+        };
+        const CustomerIds checked {
+            f.chkUseAsId[0]->isChecked(), f.chkUseAsId[1]->isChecked(), f.chkUseAsId[2]->isChecked()};
+        QStringList out {QStringLiteral("view %1").arg(f.ChkEngUnits[0]->isChecked()),
+            QStringLiteral("units flag %1").arg(bUseEngUnits), QStringLiteral("boxes ") + boxes(checked)};
+        for (int g : {0, 2})
+            out << QStringLiteral("grid %1 names: ").arg(g) + column(g, 0).join('|')
+                << QStringLiteral("grid %1 values: ").arg(g) + column(g, 1).join('|');
+        out << QStringLiteral("hex image: ") + (column(1, 1) + column(1, 3)).join('|');
+        out << QStringLiteral("txtRs ") + f.txtRs->text() << QStringLiteral("sngRs %1").arg(double(sngRs))
+            << QStringLiteral("Rs setting ") + ReadIni("System", "Rs", QString(), sIniFile);
+        const QString loadedView = loadedConstantsView
+            ? QStringLiteral("%1 ").arg(loadedConstantsView->engineering) + boxes(loadedConstantsView->customerIds)
+            : QStringLiteral("none");
+        out << QStringLiteral("loaded %1").arg(bConstantsLoaded) << QStringLiteral("loaded view ") + loadedView;
+        out << QStringLiteral("passed %1, next serial %2").arg(gStats.yTotalPass).arg(gStats.lSerialNumber)
+            << QStringLiteral("NAC ") + f.txtWriteNac->text();
+        return out;
     }
 
 private slots:
@@ -406,7 +433,8 @@ private slots:
         QFETCH(QByteArray, key);
         const QString file = path("hand.gg");
         QByteArray bytes = readAll(savedFile("hand.gg", "20"));
-        bytes.replace("Customer ID#3=3C", key + "=C9");
+        QVERIFY(bytes.contains("Customer ID#3=3C\r\nInitial Max Load=3C\r\n"));
+        bytes.replace("Customer ID#3=3C\r\nInitial Max Load=3C\r\n", key + "=C9\r\n");
         writeFile(file, bytes);
         for (bool relabelled : {false, true}) {
             Form2& f = Form2::instance();
@@ -437,7 +465,8 @@ private slots:
             << false << -1 << QByteArray("Initial LMD=26\r\nEDVF Threshold=119\r\n") << QByteArray()
             << "\"Initial LMD\" has no value; \"EDVF Threshold\" has no value";
         // A text that is no value of its row is no value either: each is named with its text.
-        QTest::newRow("hex in a decimal row") << false << -1 << QByteArray("Customer ID#3=60")
+        QTest::newRow("hex in a decimal row") << false << -1
+                                              << QByteArray("Customer ID#3=60\r\nInitial Max Load=60")
                                               << QByteArray("Customer ID#3=C9")
                                               << "\"Customer ID#3\" (\"C9\") is not a number";
         QTest::newRow("decimal comma, trailing letters")
@@ -456,7 +485,21 @@ private slots:
         QTest::newRow("customer ID #2 with its box off")
             << true << 1 << QByteArray("Use CustID2=True") << QByteArray("Use CustID2=False")
             << "\"Dsg Rate Comp Gain\" has no value; \"Dsg Rate Comp Thresh\" has no value";
+        // One row under two names, one of them edited: which value was meant cannot be told.
+        QTest::newRow("two values for one row")
+            << true << -1 << QByteArray("Customer ID#3=3C") << QByteArray("Customer ID#3=51")
+            << "\"Customer ID#3\" (\"51\") and \"Initial Max Load\" (\"3C\") give one row two different bytes";
+        QTest::newRow("sense resistor missing")
+            << false << -1 << QByteArray("Sense Resistor=20\r\n") << QByteArray() << "\"Sense Resistor\" is missing";
+        QTest::newRow("sense resistor not a number")
+            << true << -1 << QByteArray("Sense Resistor=20") << QByteArray("Sense Resistor=abc")
+            << "\"Sense Resistor\" (\"abc\") is not a number greater than 0";
+        QTest::newRow("sense resistor beyond a float")
+            << true << 0 << QByteArray("Sense Resistor=20") << QByteArray("Sense Resistor=1e39")
+            << "\"Sense Resistor\" (\"1e39\") is a number too large for a sense resistor";
     }
+    // A refused file changes nothing: the file loaded before it stays in use, with its view,
+    // boxes, sense resistor and production run.
     void damagedFile()
     {
         QFETCH(bool, engineering);
@@ -473,10 +516,18 @@ private slots:
         bytes.replace(cut, put);
         const QString file = path("damaged.gg");
         writeFile(file, bytes);
-        f.txtWriteNac->setText("500");
-        f.cmdWriteAllFlash->setEnabled(false);
+        // The file in use was saved and loaded in the other view, with other boxes.
+        for (QCheckBox* box : f.chkUseAsId)
+            box->setChecked(false);
+        useView(!engineering);
+        f.chkUseAsId[2]->setChecked(true);
+        load(savedFile("earlier.gg", "15"));
+        QCOMPARE(dialogs->texts(), QStringList());
+        QVERIFY(bConstantsLoaded);
         gStats.yTotalPass = 3;
-        bConstantsLoaded = true; // an earlier file
+        gStats.lSerialNumber = 4;
+        f.txtWriteNac->setText("500");
+        const QStringList before = panelState();
 
         load(file);
         QCOMPARE(dialogs->shown.size(), 1);
@@ -485,11 +536,44 @@ private slots:
         QCOMPARE(failure.title, QStringLiteral("kr4470X File Error"));
         QCOMPARE(failure.buttons, MsgButtons::OK);
         QCOMPARE(failure.icon, MsgIcon::Exclamation);
-        // Not a loaded file: no new run, and the half-filled panel is not to be programmed.
-        QVERIFY(!bConstantsLoaded);
-        QCOMPARE(int(gStats.yTotalPass), 3);
-        QCOMPARE(f.txtWriteNac->text(), QStringLiteral("500"));
-        QVERIFY(!f.cmdWriteAllFlash->isEnabled());
+        QCOMPARE(panelState(), before);
+    }
+
+    // The rows are judged with the sense resistor the load leaves in the entry: the file's
+    // value formatted "##0.00". 0.004 shows as 0.00, no sense resistor, so the rows that need
+    // one are not judged on it (START refuses for the resistor); 0.006 shows as 0.01, with
+    // which the capacity no longer fits a byte.
+    void rowsJudgedWithTheSenseResistorTheLoadLeaves_data()
+    {
+        QTest::addColumn<QString>("rs");
+        QTest::addColumn<QString>("capacity");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("0.004") << "0.004" << "1e308" << "";
+        QTest::newRow("0.006") << "0.006" << "2e307"
+                               << "Error Opening Gas Gauge EEPROM Constants File: \"Initial LMD\" (\"2e307\") is a "
+                                  "number too large for its byte";
+    }
+    void rowsJudgedWithTheSenseResistorTheLoadLeaves()
+    {
+        QFETCH(QString, rs);
+        QFETCH(QString, capacity);
+        QFETCH(QString, refusal);
+        const QString file = savedFile("rs.gg", "20");
+        QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Sense Resistor", rs, file));
+        QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Initial LMD", capacity, file));
+        clearPanel();
+        load(file);
+        if (refusal.isEmpty()) {
+            QCOMPARE(dialogs->texts(), QStringList());
+            QCOMPARE(Form2::instance().txtRs->text(), QStringLiteral("0.00"));
+            QCOMPARE(sngRs, 0.0f);
+            QCOMPARE(grid(0)->TextMatrix(1, 1), capacity);
+            QVERIFY(bConstantsLoaded);
+        } else {
+            QCOMPARE(dialogs->texts(), QStringList {refusal});
+            QCOMPARE(grid(0)->TextMatrix(1, 1), QString());
+            QVERIFY(!bConstantsLoaded);
+        }
     }
 
     // A file from before the boxes were saved: its value under a customer-ID name checks that
@@ -552,7 +636,7 @@ private slots:
         QTest::addColumn<QString>("rs");
         QTest::addColumn<QString>("description");
         QTest::newRow("empty") << "" << "\"Sense Resistor\" is missing";
-        QTest::newRow("not a number") << "abc" << "\"Sense Resistor\" value \"abc\": ";
+        QTest::newRow("not a number") << "abc" << "\"Sense Resistor\" (\"abc\") is not a number greater than 0";
     }
     void saveRefusesASenseResistorTheLoadWouldRefuse()
     {
@@ -577,10 +661,12 @@ private slots:
             "Initial LMD=1\r\n[Bench]\r\nStation=4\r\n");
         dialogs->answers.enqueue(MsgAnswer::Yes);
         savedFile("over.gg", "20");
-        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Initial Max Load", QString(), file), QStringLiteral("C9"));
         QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Discharge Rate Comp", QString(), file), QStringLiteral("3E"));
         QCOMPARE(ReadIni("Bench", "Station", QString(), file), QStringLiteral("4"));
         QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Initial LMD", QString(), file), kEngineeringTexts[0]);
+        // The max-load row's other name is one the load finds it by: it gets the row's value,
+        // so the file keeps one value for the row.
+        QCOMPARE(ReadIni("Gas Gauge EEPROM Constants", "Initial Max Load", QString(), file), kEngineeringTexts[8]);
     }
 
     void overwriteQuestion_data()
@@ -755,53 +841,6 @@ private slots:
         QVERIFY(!bFlashDataValid);
         QCOMPARE(int(gStats.yTotalPass), 3);
         QCOMPARE(gStats.lSerialNumber, 9);
-    }
-
-    void openFailsMidway_data()
-    {
-        QTest::addColumn<QString>("rs");
-        QTest::addColumn<bool>("loadedBefore");
-        QTest::newRow("missing, nothing loaded before") << "" << false;
-        QTest::newRow("not a number, loaded before") << "abc" << true;
-        QTest::newRow("beyond a float") << "1e39" << false;
-    }
-    void openFailsMidway()
-    {
-        QFETCH(QString, rs);
-        QFETCH(bool, loadedBefore);
-        Form2& f = Form2::instance();
-        const QString good = savedFile("good.gg", "12");
-        QByteArray bytes = readAll(good);
-        bytes.replace(
-            "Sense Resistor=12\r\n", rs.isEmpty() ? QByteArray() : "Sense Resistor=" + rs.toLatin1() + "\r\n");
-        const QString file = path("broken.gg");
-        writeFile(file, bytes);
-        clearPanel();
-        useView(false);
-        f.txtRs->setText("7");
-        f.txtWriteNac->setText("500");
-        f.cmdWriteAllFlash->setEnabled(false);
-        bConstantsLoaded = loadedBefore;
-        gStats.yTotalPass = 3;
-
-        load(file);
-        QCOMPARE(dialogs->shown.size(), 1);
-        const ShownMessage& failure = dialogs->shown[0];
-        QVERIFY2(failure.text.startsWith("Error Opening Gas Gauge EEPROM Constants File: "), qPrintable(failure.text));
-        QVERIFY(failure.text.contains("Sense Resistor"));
-        QCOMPARE(failure.title, QStringLiteral("kr4470X File Error"));
-        QCOMPARE(failure.buttons, MsgButtons::OK);
-        QCOMPARE(failure.icon, MsgIcon::Exclamation);
-        // What was filled before the failure stays; the rest of the load does not happen.
-        QVERIFY(f.ChkEngUnits[0]->isChecked());
-        QCOMPARE(column(0, 1), kEngineeringTexts);
-        QCOMPARE(column(1, 3), kHexTexts2);
-        QCOMPARE(f.txtRs->text(), QStringLiteral("7"));
-        // Even a file loaded before no longer stands behind the panel.
-        QVERIFY(!bConstantsLoaded);
-        QCOMPARE(int(gStats.yTotalPass), 3);
-        QCOMPARE(f.txtWriteNac->text(), QStringLiteral("500"));
-        QVERIFY(!f.cmdWriteAllFlash->isEnabled());
     }
 
     void refusedWhileABoardCommandRuns()

@@ -28,12 +28,16 @@ void writeFile(const QString& path, const QByteArray& data)
     QCOMPARE(f.write(data), data.size());
 }
 
+// The engineering view with customer ID #1 in use; rows left out of `rows` have no name.
 ConstantsSnapshot smallSnapshot()
 {
     ConstantsSnapshot s;
     s.engineering = true;
     s.customerIds = {true, false, false};
-    s.rows = {{"Initial LMD", "998"}, {"Customer ID #1", "5A"}, {"", "7"}};
+    const QMap<int, QPair<QString, QString>> rows {
+        {1, {"Initial LMD", "998"}}, {9, {"Customer ID#3", "C9"}}, {12, {"Customer ID #1", "5A"}}, {13, {"", "7"}}};
+    for (int r = 1; r <= 13; ++r)
+        s.rows.append(rows.value(r));
     s.hex = {{"0x76", "1A"}, {"0x7B", "0C"}};
     s.senseResistor = "20";
     return s;
@@ -70,6 +74,14 @@ class TestConstantFiles : public QObject {
     QTemporaryDir dir;
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
+    // A file whose constants section holds the given lines, looked up as a load does.
+    ProfileLookup fileWith(const QStringList& lines) const
+    {
+        const QString file = path("lines.gg");
+        writeFile(file, ("[Device]\r\nName=kr4470X\r\n[Gas Gauge EEPROM Constants]\r\n" + lines.join("\r\n") + "\r\n").toUtf8());
+        return constantsFileLookup(file);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -88,6 +100,9 @@ private slots:
             {"Gas Gauge EEPROM Constants", "Use CustID2", "False"},
             {"Gas Gauge EEPROM Constants", "Use CustID3", "False"},
             {"Gas Gauge EEPROM Constants", "Initial LMD", "998"},
+            // One value under every name a load finds the row by with these boxes.
+            {"Gas Gauge EEPROM Constants", "Customer ID#3", "C9"},
+            {"Gas Gauge EEPROM Constants", "Initial Max Load", "C9"},
             {"Gas Gauge EEPROM Constants", "Customer ID #1", "5A"},
             {"Gas Gauge EEPROM Hex Constants", "0x76", "1A"},
             {"Gas Gauge EEPROM Hex Constants", "0x7B", "0C"},
@@ -96,6 +111,15 @@ private slots:
         QCOMPARE(constantsFileEntries(s), expected);
         s.engineering = false;
         QCOMPARE(constantsFileEntries(s)[1].value, QStringLiteral("Native"));
+        // Relabelled, the row still goes under both names; as customer ID #3 under its own.
+        s.engineering = true;
+        s.rows[8].first = QStringLiteral("Initial Max Load");
+        QCOMPARE(constantsFileEntries(s)[6], (ProfileEntry {"Gas Gauge EEPROM Constants", "Initial Max Load", "C9"}));
+        QCOMPARE(constantsFileEntries(s)[7], (ProfileEntry {"Gas Gauge EEPROM Constants", "Customer ID#3", "C9"}));
+        s.customerIds[2] = true;
+        s.rows[8].first = QStringLiteral("Customer ID #3");
+        QCOMPARE(constantsFileEntries(s)[6], (ProfileEntry {"Gas Gauge EEPROM Constants", "Customer ID #3", "C9"}));
+        QCOMPARE(constantsFileEntries(s)[7].key, QStringLiteral("Customer ID #1"));
     }
 
     void newFileHasItsSectionsInFirstWriteOrder()
@@ -113,6 +137,8 @@ private slots:
                        "Use CustID2=False\r\n"
                        "Use CustID3=False\r\n"
                        "Initial LMD=998\r\n"
+                       "Customer ID#3=C9\r\n"
+                       "Initial Max Load=C9\r\n"
                        "Customer ID #1=5A\r\n"
                        "Sense Resistor=20\r\n"
                        "[Gas Gauge EEPROM Hex Constants]\r\n"
@@ -128,7 +154,8 @@ private slots:
         writeFile(file,
             "; made by hand\n"
             "[Gas Gauge EEPROM Constants]\n"
-            "Initial Max Load=C9\n"
+            "Dsg Rate Comp Gain=12.0\n"
+            "Initial Max Load=99\n"
             "Initial LMD=1\n"
             "Digital Filter / Self Dsg=4F\n"
             "[Notes]\n"
@@ -136,10 +163,12 @@ private slots:
         QString error;
         QVERIFY2(saveProfileEntries(file, constantsFileEntries(smallSnapshot()), &error), qPrintable(error));
         const ProfileLookup read = constantsFileLookup(file);
-        QCOMPARE(read("Gas Gauge EEPROM Constants", "Initial Max Load"), QStringLiteral("C9"));
+        QCOMPARE(read("Gas Gauge EEPROM Constants", "Dsg Rate Comp Gain"), QStringLiteral("12.0"));
         QCOMPARE(read("Gas Gauge EEPROM Constants", "Digital Filter / Self Dsg"), QStringLiteral("4F"));
         QCOMPARE(read("Notes", "Line"), QStringLiteral("bench 3"));
         QCOMPARE(read("Gas Gauge EEPROM Constants", "Initial LMD"), QStringLiteral("998"));
+        // The row's other name holds the row's value too, not an older one.
+        QCOMPARE(read("Gas Gauge EEPROM Constants", "Initial Max Load"), QStringLiteral("C9"));
         QCOMPARE(read("Device", "Name"), QStringLiteral("kr4470X"));
         QVERIFY(readAll(file).startsWith("; made by hand\r\n"));
     }
@@ -214,61 +243,98 @@ private slots:
         writeFile(file, data);
         const ProfileLookup read = constantsFileLookup(file);
         QVERIFY(engineeringUnitsOf(read));
-        QCOMPARE(customerIdsOf(read), (std::array<bool, 3> {true, false, false}));
-        QCOMPARE(valuesOf(read, kConstantsSection, {{"Initial LMD"}, {}, {""}, {"EDVF Threshold"}, {"initial lmd"}}),
-            (QStringList {"998", "", "", "", "998"}));
+        QCOMPARE(customerIdsOf(read, ConstantView::Engineering), (std::array<bool, 3> {true, false, false}));
+        QCOMPARE(valuesOf(read, kConstantsSection, {"Initial LMD", "", "EDVF Threshold", "initial lmd"}),
+            (QStringList {"998", "", "", "998"}));
         // Missing keys read as empty and are never written into the file.
         QCOMPARE(readAll(file), data);
         writeFile(file, "[Configuration]\r\nData Units=engineering\r\n");
         QVERIFY(!engineeringUnitsOf(constantsFileLookup(file)));
-        QCOMPARE(customerIdsOf(constantsFileLookup(file)), (std::array<bool, 3> {false, false, false}));
+        QCOMPARE(customerIdsOf(constantsFileLookup(file), ConstantView::Native), (std::array<bool, 3> {false, false, false}));
     }
 
     // Files written before the boxes were saved carry no "Use CustID" keys: a value under a
-    // customer-ID row name checks that box, so the value reaches its byte; a key with a value
-    // still decides.
+    // customer-ID row name checks that box, so the value reaches its byte, unless the file
+    // also holds a plain row of that byte in its view; a key with a value still decides.
     void customerIdsOfOlderFiles_data()
     {
-        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<bool>("engineering");
+        QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("boxes");
-        QTest::newRow("no keys, no ID rows") << QByteArray("Discharge Rate Comp=A7\r\n") << "---";
-        QTest::newRow("no keys, ID #2") << QByteArray("Customer ID #2=A7\r\n") << "-x-";
+        QTest::newRow("no keys, no ID rows") << false << QStringList {"Discharge Rate Comp=A7"} << "---";
+        QTest::newRow("no keys, ID #2") << false << QStringList {"Customer ID #2=A7"} << "-x-";
         QTest::newRow("no keys, IDs #1 and #3")
-            << QByteArray("Customer ID #1=11\r\nCustomer ID #3=33\r\n") << "x-x";
-        QTest::newRow("no keys, ID row without a value") << QByteArray("Customer ID #2=\r\n") << "---";
-        QTest::newRow("key False decides") << QByteArray("Use CustID2=False\r\nCustomer ID #2=A7\r\n") << "---";
-        QTest::newRow("key True decides") << QByteArray("Use CustID1=True\r\n") << "x--";
-        QTest::newRow("key without a value: the row decides")
-            << QByteArray("Use CustID2=\r\nCustomer ID #2=A7\r\n") << "-x-";
-        QTest::newRow("the idle half's old name is no ID") << QByteArray("Customer ID#3=C9\r\n") << "---";
+            << true << QStringList {"Customer ID #1=11", "Customer ID #3=33"} << "x-x";
+        QTest::newRow("no keys, ID row without a value") << false << QStringList {"Customer ID #2="} << "---";
+        QTest::newRow("key False decides") << false << QStringList {"Use CustID2=False", "Customer ID #2=A7"} << "---";
+        QTest::newRow("key True decides") << false << QStringList {"Use CustID1=True", "Temperature Comp=A1"} << "x--";
+        QTest::newRow("key without a value: the rows decide")
+            << false << QStringList {"Use CustID2=", "Customer ID #2=A7"} << "-x-";
+        QTest::newRow("the idle half's old name is no ID") << false << QStringList {"Customer ID#3=C9"} << "---";
+        // Both readings of one byte: the plain rows stay, as an unchecked box reads them.
+        QTest::newRow("both readings of &H7F, native")
+            << false << QStringList {"Temperature Comp=A1", "Customer ID #1=A5"} << "---";
+        QTest::newRow("both readings of &H7F, only the idle half's row")
+            << true << QStringList {"Temperature Comp Offset=3", "Customer ID #1=A5"} << "---";
+        QTest::newRow("both readings of &H7D, under the relabelled name")
+            << false << QStringList {"Initial Max Load=99", "Customer ID #3=51"} << "---";
+        QTest::newRow("both readings of &H7D, under the name as built")
+            << true << QStringList {"Customer ID#3=33", "Customer ID #3=51"} << "---";
+        QTest::newRow("a plain row of the other view does not count")
+            << false << QStringList {"Temperature Comp Gain=1.0", "Customer ID #1=A5"} << "x--";
+        QTest::newRow("a plain row of another byte does not count")
+            << false << QStringList {"Discharge Rate Comp=A7", "Customer ID #1=A5"} << "x--";
     }
     void customerIdsOfOlderFiles()
     {
-        QFETCH(QByteArray, keys);
+        QFETCH(bool, engineering);
+        QFETCH(QStringList, lines);
         QFETCH(QString, boxes);
-        const QString file = path("older.gg");
-        writeFile(file, "[Device]\r\nName=kr4470X\r\n[Gas Gauge EEPROM Constants]\r\n" + keys);
-        const std::array<bool, 3> ids = customerIdsOf(constantsFileLookup(file));
+        const CustomerIds ids = customerIdsOf(
+            fileWith(lines), engineering ? ConstantView::Engineering : ConstantView::Native);
         QCOMPARE(QString("%1%2%3").arg(ids[0] ? 'x' : '-').arg(ids[1] ? 'x' : '-').arg(ids[2] ? 'x' : '-'), boxes);
     }
 
-    void valueUnderAnyName_data()
+    // A row is found under every name it goes by, and named by the key its text was under;
+    // texts under two of its names must give one byte.
+    void rowUnderEveryName_data()
     {
-        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<bool>("engineering");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
-        QTest::newRow("the name shown") << QByteArray("Customer ID#3=C9\r\nInitial Max Load=5A\r\n") << "C9";
-        QTest::newRow("the other name") << QByteArray("Initial Max Load=C9\r\n") << "C9";
-        QTest::newRow("shown name blank") << QByteArray("Customer ID#3= \r\nInitial Max Load=C9\r\n") << "C9";
-        QTest::newRow("neither") << QByteArray("Taper Current=100\r\n") << "";
+        QTest::addColumn<QString>("conflict");
+        QTest::newRow("the name as built") << true << QStringList {"Customer ID#3=C9"} << "Customer ID#3" << "C9" << "";
+        QTest::newRow("the relabelled name")
+            << true << QStringList {"Initial Max Load=C9"} << "Initial Max Load" << "C9" << "";
+        QTest::newRow("one of them blank")
+            << true << QStringList {"Customer ID#3= ", "Initial Max Load=C9"} << "Initial Max Load" << "C9" << "";
+        QTest::newRow("neither") << true << QStringList {"Taper Current=100"} << "Customer ID#3" << "" << "";
+        QTest::newRow("the same byte written two ways")
+            << false << QStringList {"Customer ID#3=12", "Initial Max Load=12.4"} << "Customer ID#3" << "12" << "";
+        QTest::newRow("the same hex byte in two letter cases")
+            << true << QStringList {"Customer ID#3=c9", "Initial Max Load=C9"} << "Customer ID#3" << "c9" << "";
+        QTest::newRow("two bytes")
+            << false << QStringList {"Customer ID#3=51", "Initial Max Load=99"} << "Customer ID#3" << "51"
+            << "\"Customer ID#3\" (\"51\") and \"Initial Max Load\" (\"99\") give one row two different bytes";
+        QTest::newRow("a byte and a text that is none")
+            << false << QStringList {"Customer ID#3=C9", "Initial Max Load=60"} << "Customer ID#3" << "C9"
+            << "\"Customer ID#3\" (\"C9\") and \"Initial Max Load\" (\"60\") give one row two different bytes";
     }
-    void valueUnderAnyName()
+    void rowUnderEveryName()
     {
-        QFETCH(QByteArray, keys);
+        QFETCH(bool, engineering);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, name);
         QFETCH(QString, value);
-        const QString file = path("names.gg");
-        writeFile(file, "[Gas Gauge EEPROM Constants]\r\n" + keys);
-        QCOMPARE(valuesOf(constantsFileLookup(file), kConstantsSection, {{"Customer ID#3", "Initial Max Load"}}),
-            QStringList {value});
+        QFETCH(QString, conflict);
+        const auto view = engineering ? ConstantView::Engineering : ConstantView::Native;
+        const qsizetype maxLoad = engineering ? 8 : 7; // row 9 or 8
+        const FileRowTexts rows = rowTextsOf(fileWith(lines), view, RowContext {20.0f, engineering, {}});
+        QCOMPARE(rows.values.size(), engineering ? 13 : 10);
+        QCOMPARE(rows.names[maxLoad], name);
+        QCOMPARE(rows.values[maxLoad], value);
+        QCOMPARE(rows.conflicts, conflict.isEmpty() ? QStringList() : QStringList {conflict});
     }
 
     void senseResistor_data()
@@ -276,19 +342,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<float>("value");
-        QTest::newRow("whole") << "20" << true << 20.0f;
-        QTest::newRow("negative") << "-5" << true << -5.0f;
-        QTest::newRow("three decimals") << "12.346" << true << 12.346f;
-        QTest::newRow("missing") << "" << false << 0.0f;
-        QTest::newRow("not a number") << "abc" << false << 0.0f;
-        QTest::newRow("trailing letters") << "20x" << false << 0.0f;
-        QTest::newRow("beyond a float") << "1e39" << false << 0.0f;
+        QTest::addColumn<QString>("description");
+        QTest::newRow("whole") << "20" << true << 20.0f << "";
+        QTest::newRow("negative") << "-5" << true << -5.0f << "";
+        QTest::newRow("three decimals") << "12.346" << true << 12.346f << "";
+        QTest::newRow("missing") << "" << false << 0.0f << "\"Sense Resistor\" is missing";
+        QTest::newRow("not a number")
+            << "abc" << false << 0.0f << "\"Sense Resistor\" (\"abc\") is not a number greater than 0";
+        QTest::newRow("trailing letters")
+            << "20x" << false << 0.0f << "\"Sense Resistor\" (\"20x\") is not a number greater than 0";
+        QTest::newRow("beyond a float")
+            << "1e39" << false << 0.0f << "\"Sense Resistor\" (\"1e39\") is a number too large for a sense resistor";
     }
     void senseResistor()
     {
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(float, value);
+        QFETCH(QString, description);
         const ProfileLookup lookup = [text](const QString& section, const QString& key) {
             return section == kConstantsSection && key == QLatin1String("Sense Resistor") ? text : QString();
         };
@@ -298,7 +369,7 @@ private slots:
         if (ok)
             QCOMPARE(*rs, value);
         else
-            QVERIFY(error.contains("Sense Resistor"));
+            QCOMPARE(error, description);
     }
 };
 

@@ -1,7 +1,8 @@
 // Constant files from the save to the module, against the board simulator behind the
 // in-memory port: a file saved in one session and loaded in a fresh one (the max-load row
-// relabelled in either, a customer-ID box checked, both views) fills the grids again and
-// START programs the saved bytes; a damaged file leaves START refusing to run.
+// relabelled in either, a customer-ID box checked, both views, saved over an older file)
+// fills the grids again and START programs the saved bytes; a damaged file leaves the file
+// loaded before it in use.
 #include "MemoryBoard.h"
 #include "ModalSteps.h"
 #include "ProductionFixture.h"
@@ -13,7 +14,6 @@
 #include "eeprom/FlashRows.h"
 #include "platform/FlexGrid.h"
 #include "production/PageTabs.h"
-#include "production/frmEEPROMLoadMsg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,6 +58,7 @@ class TestConstantsRoundTrip : public QObject {
     QObject* caseScope = nullptr;
 
     QString file() const { return files.filePath(QStringLiteral("module.gg")); }
+    QString otherFile() const { return files.filePath(QStringLiteral("other.gg")); }
 
     // The program started afresh beside a module as the simulator makes it. `relabelled`:
     // a customer-ID box was checked and unchecked, so the max-load row reads "Initial Max
@@ -100,9 +101,9 @@ class TestConstantsRoundTrip : public QObject {
         return valueColumn(g);
     }
 
-    void load()
+    void load(const QString& name = {})
     {
-        dialogs->fileAnswers.enqueue(file());
+        dialogs->fileAnswers.enqueue(name.isEmpty() ? file() : name);
         mnuFileOpenDataEEPROM_Click();
     }
 
@@ -368,30 +369,114 @@ private slots:
         QCOMPARE(mem->gauge().committedEeprom(), expected);
     }
 
-    void damagedFileLeavesStartRefusing()
+    // A file from before the boxes were saved, holding both readings of &H7F: the plain row
+    // and customer ID #1. The box stays unchecked, as the missing key says, and the plain
+    // row's byte is programmed.
+    void olderFileWithBothReadingsOfAByteKeepsThePlainOne()
+    {
+        startSession(false);
+        saveTheModule(false, -1);
+        QVERIFY(editFile("Use CustID1=False\r\nUse CustID2=False\r\nUse CustID3=False\r\n", QByteArray()));
+        QVERIFY(editFile("Temperature Comp=57\r\n", "Temperature Comp=A1\r\nCustomer ID #1=A5\r\n"));
+        startSession(false);
+        load();
+        QCOMPARE(dialogs->texts(), QStringList());
+        Form2& f = Form2::instance();
+        QVERIFY(!f.chkUseAsId[0]->isChecked());
+        QCOMPARE(f.gFlash[2]->TextMatrix(10, 0), QStringLiteral("Temperature Comp"));
+        QCOMPARE(f.gFlash[2]->TextMatrix(10, 1), QStringLiteral("A1"));
+        txtPage_Click(3);
+        QCOMPARE(verdict(), QStringLiteral("PASS"));
+        sim::GaugeModel::Eeprom expected = kSavedModule;
+        expected[9] = 0xA1;
+        QCOMPARE(mem->gauge().committedEeprom(), expected);
+    }
+
+    // The max-load row goes by "Customer ID#3" until a box is first clicked and by "Initial
+    // Max Load" afterwards. Saved over an older file that holds it under the first name, the
+    // file holds the value saved last under both, and a fresh start programs that one.
+    void saveOverAnOlderFileKeepsOneValuePerRow()
+    {
+        startSession(false);
+        saveTheModule(false, -1);
+        // The older file: the row under the name as built only.
+        QVERIFY(editFile("Customer ID#3=201\r\n", "Customer ID#3=51\r\n"));
+        editFile("Initial Max Load=201\r\n", QByteArray());
+        QFile older(file());
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QByteArray other = older.readAll();
+        older.close();
+        // The file loaded: the row under its relabelled name.
+        other.replace("Customer ID#3=51", "Initial Max Load=99");
+        QFile out(otherFile());
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(other) == other.size());
+        out.close();
+
+        startSession(false);
+        load(otherFile());
+        QCOMPARE(dialogs->texts(), QStringList());
+        Form2& f = Form2::instance();
+        QCOMPARE(f.gFlash[2]->TextMatrix(8, 1), QStringLiteral("99"));
+        f.chkUseAsId[0]->setChecked(true);
+        f.chkUseAsId[0]->setChecked(false);
+        QCOMPARE(f.gFlash[2]->TextMatrix(8, 0), QStringLiteral("Initial Max Load"));
+        dialogs->answers.enqueue(platform::MsgAnswer::Yes); // "File Exists, Overwrite?"
+        dialogs->fileAnswers.enqueue(file());
+        mnuFileSaveDataEEPROM_Click();
+        QCOMPARE(dialogs->texts(), QStringList {"File Exists, Overwrite?"});
+
+        startSession(false);
+        load();
+        QCOMPARE(dialogs->texts(), QStringList());
+        QCOMPARE(Form2::instance().gFlash[2]->TextMatrix(8, 1), QStringLiteral("99"));
+        txtPage_Click(3);
+        QCOMPARE(verdict(), QStringLiteral("PASS"));
+        QCOMPARE(int(mem->gauge().committedEeprom()[7]), 99);
+    }
+
+    // A damaged file loaded after a good one changes nothing: the good file's constants,
+    // view, boxes, sense resistor and production run stay, and START programs the good file.
+    void damagedFileLeavesTheFileInUse()
     {
         startSession(false);
         saveTheModule(true, -1);
+        startSession(false);
         load();
         QVERIFY(bConstantsLoaded); // a whole file first
+        txtPage_Click(3);
+        QCOMPARE(verdict(), QStringLiteral("PASS"));
+        Form2& f = Form2::instance();
+        const QStringList values = valueColumn(0);
+        const QList<int> before = counts();
+        QCOMPARE(before.last(), 2); // the next serial number
+        mem->gauge().setEeprom(sim::GaugeModel::defaultEeprom()); // the next module
+
         QVERIFY(editFile("Taper Current=", "Taper Currents="));
+        QVERIFY(editFile("Sense Resistor=20", "Sense Resistor=12"));
+        QVERIFY(editFile("Use CustID2=False", "Use CustID2=True"));
+        dialogs->shown.clear();
         load();
         QCOMPARE(dialogs->shown.size(), 1);
         const ShownMessage& failure = dialogs->shown[0];
-        QCOMPARE(failure.text, "Error Opening Gas Gauge EEPROM Constants File: \"Taper Current\" has no value");
+        QCOMPARE(failure.text,
+            "Error Opening Gas Gauge EEPROM Constants File: \"Taper Current\" has no value; \"Customer ID #2\" has "
+            "no value");
         QCOMPARE(failure.icon, platform::MsgIcon::Exclamation);
         QCOMPARE(failure.title, QStringLiteral("kr4470X File Error"));
+        QVERIFY(f.ChkEngUnits[0]->isChecked());
+        QVERIFY(!f.chkUseAsId[1]->isChecked());
+        QCOMPARE(f.txtRs->text(), QStringLiteral("20.00"));
+        QCOMPARE(sngRs, 20.0f);
+        QCOMPARE(valueColumn(0), values);
+        QCOMPARE(counts(), before);
+        QVERIFY(bConstantsLoaded);
 
-        QString title;
-        whenOnTop<frmEEPROMLoadMsg>(caseScope, [&](frmEEPROMLoadMsg* w) {
-            title = w->windowTitle();
-            QTest::mouseClick(w->cmdEELoadOK, Qt::LeftButton);
-        });
-        mem->link().written.clear();
+        dialogs->shown.clear();
         txtPage_Click(3);
-        QCOMPARE(title, QStringLiteral("Before Testing Can Begin"));
-        QVERIFY(mem->link().written.isEmpty());
-        QCOMPARE(mem->gauge().committedEeprom(), sim::GaugeModel::defaultEeprom());
+        QCOMPARE(dialogs->texts(), QStringList());
+        QCOMPARE(verdict(), QStringLiteral("PASS"));
+        QCOMPARE(mem->gauge().committedEeprom(), kSavedModule);
+        QCOMPARE(counts().last(), 3);
     }
 };
 
