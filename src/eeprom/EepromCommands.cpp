@@ -148,8 +148,8 @@ bool refuseTextWithoutValue(const ConstantRow& row, const QString& name, const Q
     const ValueFault fault = rowValueFault(row, text, context);
     if (fault == ValueFault::None)
         return false;
-    platform::MsgBox(QStringLiteral("Nothing was written to the module: ") + describeValueFault(name, text, fault)
-            + u'.',
+    platform::MsgBox(
+        QStringLiteral("Nothing was written to the module: ") + describeValueFault(name, text, fault) + u'.',
         platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
     return true;
 }

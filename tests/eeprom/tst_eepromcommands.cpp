@@ -285,13 +285,18 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("phrase");
-        QTest::newRow("cleared pack configuration") << true << 8 << "" << "\"Pack Configuration\" has no value";
-        QTest::newRow("letters") << true << 1 << "abc" << "\"Initial LMD\" (\"abc\") is not a number";
-        QTest::newRow("number and letters")
-            << true << 2 << "12abc" << "\"EDVF Threshold\" (\"12abc\") is not a number";
-        QTest::newRow("decimal comma") << true << 2 << "3,5" << "\"EDVF Threshold\" (\"3,5\") is not a number";
-        QTest::newRow("bad hex") << true << 8 << "1G" << "\"Pack Configuration\" (\"1G\") is not one or two hex digits";
-        QTest::newRow("hex in a decimal row") << false << 8 << "C9" << "\"Customer ID#3\" (\"C9\") is not a number";
+        QTest::newRow("cleared pack configuration") << true << 8 << ""
+                                                    << "\"Pack Configuration\" has no value";
+        QTest::newRow("letters") << true << 1 << "abc"
+                                 << "\"Initial LMD\" (\"abc\") is not a number";
+        QTest::newRow("number and letters") << true << 2 << "12abc"
+                                            << "\"EDVF Threshold\" (\"12abc\") is not a number";
+        QTest::newRow("decimal comma") << true << 2 << "3,5"
+                                       << "\"EDVF Threshold\" (\"3,5\") is not a number";
+        QTest::newRow("bad hex") << true << 8 << "1G"
+                                 << "\"Pack Configuration\" (\"1G\") is not one or two hex digits";
+        QTest::newRow("hex in a decimal row") << false << 8 << "C9"
+                                              << "\"Customer ID#3\" (\"C9\") is not a number";
     }
     void cellEditRefusesATextThatIsNoValue()
     {
