@@ -206,7 +206,8 @@ private slots:
     }
 
     // The customer-ID boxes read the pack-configuration byte; a read that fails leaves its
-    // byte in the image unknown.
+    // byte in the image unknown, and a click is warned as when nothing arrived, whatever
+    // byte the refusal carried.
     void customerIdReadShowsItsTransferStatus_data()
     {
         QTest::addColumn<QString>("reply");
@@ -225,8 +226,10 @@ private slots:
         registers[0x7C] = 0x07;
         yEEShadow[6] = 0x5A;
         ShowCommStatus(answered ? 98 : 0);
-        Form2::instance().chkUseAsId[2]->setChecked(true);
+        chkUseAsId_MouseDown(0); // the press of a mouse click
+        Form2::instance().chkUseAsId[0]->setChecked(true);
         QCOMPARE(frames(), (QList<QByteArray> {bytes({0xAA, 0x50, 0x7C, 0x00})}));
+        QCOMPARE(dialogs->texts(), answered ? QStringList() : QStringList {"Must set pkcfg[0]=1"});
         if (answered) {
             QCOMPARE(CommStatusPanel::instance().text(), kOk);
             QCOMPARE(yEEShadow[6], std::optional<uint8_t>(0x07));
