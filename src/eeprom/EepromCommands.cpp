@@ -19,6 +19,7 @@
 #include "eeprom/ConstantRows.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
+#include "eeprom/RowConversions.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/FlexGrid.h"
@@ -137,6 +138,20 @@ void placeEditor(platform::FlexGrid* grid, QLineEdit* editor)
     editor->show();
     editor->raise();
     editor->setFocus();
+}
+
+// A text that is no value of its row would be committed as 0 or as a part of what was meant:
+// one message names the row, the text and what the row takes, and nothing is sent. True when
+// the text was refused.
+bool refuseTextWithoutValue(const ConstantRow& row, const QString& name, const QString& text, const RowContext& context)
+{
+    const ValueFault fault = rowValueFault(row, text, context);
+    if (fault == ValueFault::None)
+        return false;
+    platform::MsgBox(
+        QStringLiteral("Nothing was written to the module: ") + describeValueFault(name, text, fault) + u'.',
+        platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
+    return true;
 }
 
 // Clicks on a tab strip close the editors.
@@ -299,6 +314,14 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
     QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(gridIndex)];
     const int row = grid->Row();
     QString text = editor->text();
+    const ConstantRow* edited = constantRow(static_cast<ConstantView>(gridIndex), row);
+    // The row reads the text with the resistor, units and boxes as they are now; the guard
+    // below keeps them so until the row is written.
+    const RowContext context {sngRs, bUseEngUnits, customerIdBoxes()};
+    if (edited && refuseTextWithoutValue(*edited, grid->TextMatrix(row, 0), text, context)) {
+        editor->setFocus();
+        return;
+    }
     int32_t firstFailure = 0;
     int32_t status = 0;
     {
@@ -318,9 +341,10 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
             keepFirstFailure(firstFailure, status);
             bUseTypedValue = false;
             // The hex image shows the module's byte, as after Read and Write all: a file saved
-            // next holds one set of bytes in both sections.
-            if (const ConstantRow* edited = constantRow(static_cast<ConstantView>(gridIndex), row))
-                ShowEEImageByte(rowField(*edited, customerIdBoxes()).address);
+            // next holds one set of bytes in both sections. A row refused for the missing
+            // resistor read nothing, so its byte keeps what it showed.
+            if (edited && !senseResistorMissing(*edited, context))
+                ShowEEImageByte(rowField(*edited, context.customerIds).address);
         }
     }
     // A lost write or read-back must not leave "Communication Status OK" under a cell that

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 
 using platform::FlexAlign;
@@ -385,18 +386,29 @@ bool senseResistorMissingIn(int16_t iGrid)
         rows.begin(), rows.end(), [&context](const ConstantRow& row) { return senseResistorMissing(row, context); });
 }
 
+namespace {
+
+// A byte of the image as two hex digits; a byte whose read failed shows nothing.
+QString imageText(size_t index)
+{
+    const std::optional<uint8_t>& byte = yEEShadow[index];
+    return byte ? Hex2(*byte) : QString();
+}
+
+} // namespace
+
 void ShowEEImage()
 {
     FlexGrid* g = Form2::instance().gFlash[1];
     g->setCol(1);
     for (int r = 1; r <= 5; ++r) {
         g->setRow(r);
-        g->setText(Hex2(yEEShadow[static_cast<size_t>(r - 1)]));
+        g->setText(imageText(static_cast<size_t>(r - 1)));
     }
     g->setCol(3);
     for (int r = 1; r <= 5; ++r) {
         g->setRow(r);
-        g->setText(Hex2(yEEShadow[static_cast<size_t>(r + 4)]));
+        g->setText(imageText(static_cast<size_t>(r + 4)));
     }
 }
 
@@ -406,7 +418,7 @@ void ShowEEImageByte(uint8_t yAddr)
         return;
     const int index = yAddr - protocol::REG_EEPROM_FIRST;
     Form2::instance().gFlash[1]->setTextMatrix(
-        1 + index % kHexRowsPerColumn, index < kHexRowsPerColumn ? 1 : 3, Hex2(yEEShadow[static_cast<size_t>(index)]));
+        1 + index % kHexRowsPerColumn, index < kHexRowsPerColumn ? 1 : 3, imageText(static_cast<size_t>(index)));
 }
 
 void chkUseAsId_MouseDown(int16_t Index)
@@ -434,6 +446,8 @@ void chkUseAsId_Click(int16_t Index)
     int32_t readStatus = 0;
     ReadWriteFlashConstant(kHexByte, protocol::REG_EE_PACK_CONFIGURATION, packConfig, false, true, &readStatus);
     ShowCommStatus(readStatus); // a lost read must not pass for a byte of 00
+    // A read that failed gives no text, judged as 0: nothing says the pack configuration
+    // allows the ID, so a click that checks a box warns.
     const int16_t p = std::max<int16_t>(HexToByte(packConfig), 0);
     if ((p & protocol::PACKCFG_DCFIX) == 0 && f.bCustIdClicked[1] == 1)
         platform::MsgBox(QStringLiteral("Must set pkcfg[1]=1"));

@@ -41,7 +41,8 @@ QString rowsWithoutValueRemedy();
 // (sngRs zero or less): its byte cannot be computed.
 bool senseResistorMissingIn(int16_t iGrid);
 
-// Copies the EEPROM image yEEShadow into the data columns of gFlash(1) as two hex digits.
+// Copies the EEPROM image yEEShadow into the data columns of gFlash(1) as two hex digits; a
+// byte whose last read failed shows an empty cell.
 void ShowEEImage();
 // The same for the one byte at yAddr (&H76..&H7F): after a single row was written and read
 // back, the other cells keep what they showed (a loaded file's bytes, which the image of a

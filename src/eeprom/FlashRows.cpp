@@ -19,6 +19,8 @@
 
 #include <QCheckBox>
 
+#include <optional>
+
 namespace {
 
 namespace p = protocol;
@@ -58,37 +60,80 @@ void reportInvalidSenseResistor()
     ReportStepResult();
 }
 
-void accessField(FieldType type, uint8_t yAddr, QString& sValue, bool bWrite, bool bRead, int32_t* transferStatus)
+// Reads the byte at yAddr into the EEPROM image. A read whose status is not 0 gives no byte
+// (a refusing board's reply still carries one, which is nobody's value) and leaves the
+// image's byte unknown.
+std::optional<uint8_t> readImageByte(uint8_t yAddr, int32_t* transferStatus)
+{
+    uint8_t byte = 0;
+    const int32_t status = Filo8Read(yAddr, byte);
+    noteTransfer(transferStatus, status);
+    std::optional<uint8_t> read;
+    if (status == p::COMM_OK)
+        read = byte;
+    yEEShadow[static_cast<size_t>(yAddr - p::REG_EEPROM_FIRST)] = read;
+    return read;
+}
+
+// Whether a field access read its byte back.
+enum class ReadBack {
+    NotAsked, // no read-back was made (not asked for, or the access was refused)
+    Byte,
+    Failed,
+};
+
+ReadBack accessField(FieldType type, uint8_t yAddr, QString& sValue, bool bWrite, bool bRead, int32_t* transferStatus)
 {
     if (yAddr < p::REG_EEPROM_FIRST || yAddr > p::REG_EEPROM_LAST)
         throw FieldError {9, QStringLiteral("Subscript out of range")};
-    const size_t index = yAddr - p::REG_EEPROM_FIRST;
     const bool bitField = type >= kHighNibble;
-    uint8_t c = 0;
+    std::optional<uint8_t> c;
     if (bitField) {
-        noteTransfer(transferStatus, Filo8Read(yAddr, c));
-        yEEShadow[index] = c;
+        c = readImageByte(yAddr, transferStatus);
+        // Without the byte its other bits are unknown: writing the field would set them to a
+        // guess.
+        if (!c)
+            bWrite = false;
     }
-    uint8_t r = bitField ? c : 0; // what a failed read leaves: the byte written, else the first read
     if (bWrite) {
-        const FieldByte b = fieldByteFromText(type, sValue, c);
+        const FieldByte b = fieldByteFromText(type, sValue, c.value_or(0));
         if (b.entry == FieldEntry::BadHex) {
             reportBadHex();
-            return; // nothing is written, waited for or read
+            return ReadBack::NotAsked; // nothing is written, waited for or read
         }
         if (b.entry == FieldEntry::Overflow)
             throw kOverflow;
         noteTransfer(transferStatus, Filo8Write(yAddr, b.byte));
-        if (!bitField)
-            r = b.byte;
     }
     // Once STOP has switched a run's module off there is nothing to wait for.
     Delay(sngWriteDelay, onlyFixtureOff);
     if (!bRead)
-        return;
-    noteTransfer(transferStatus, Filo8Read(yAddr, r));
-    yEEShadow[index] = r;
-    sValue = fieldTextFromByte(type, r);
+        return ReadBack::NotAsked;
+    const std::optional<uint8_t> r = readImageByte(yAddr, transferStatus);
+    if (!r) {
+        sValue.clear();
+        return ReadBack::Failed;
+    }
+    sValue = fieldTextFromByte(type, *r);
+    return ReadBack::Byte;
+}
+
+// ReadWriteFlashConstant, telling whether it read its byte back.
+ReadBack readWriteField(int16_t iType, uint8_t yAddr, QString& sValue, bool bWrite, bool bRead, int32_t* transferStatus)
+{
+    DoEvents();
+    if (iType < kSignedByte || iType > kBits1to0)
+        return ReadBack::NotAsked;
+    QString text = sValue;
+    ReadBack read = ReadBack::NotAsked;
+    try {
+        read = accessField(static_cast<FieldType>(iType), yAddr, text, bWrite, bRead, transferStatus);
+    } catch (const FieldError& e) {
+        showFieldError(e);
+        return ReadBack::NotAsked; // sValue keeps what it had
+    }
+    sValue = text;
+    return read;
 }
 
 // Makes row `vRow`, column 1 (the Value cell) the grid's current cell.
@@ -123,13 +168,19 @@ QString accessRow(const ConstantRow& row, const QString& value, const RowContext
     // overwrite its bits.
     if (idleHalfOfCustomerId(row, context.customerIds))
         bWrite = false;
-    ReadWriteFlashConstant(field.type, field.address, text, bWrite, bRead, transferStatus);
+    if (readWriteField(field.type, field.address, text, bWrite, bRead, transferStatus) == ReadBack::Failed) {
+        // One value per byte: a write keeps the value that was written, a read has none.
+        return bWrite ? value : QString();
+    }
     return rowTextFromField(row, text, context);
 }
 
-// Only a valid hex byte paints the bits; a refused entry leaves them as they were.
+// Only a valid hex byte paints the bits; a refused entry, or a read that gave no byte, leaves
+// them as they were.
 void paintPackConfiguration(const QString& text)
 {
+    if (text.trimmed().isEmpty())
+        return;
     const int16_t packed = HexToByte(text);
     if (packed >= 0)
         BoldRegisterBits(2, static_cast<uint8_t>(packed), Form2::instance());
@@ -160,17 +211,7 @@ CustomerIds customerIdBoxes()
 int32_t ReadWriteFlashConstant(
     int16_t iType, uint8_t yAddr, QString& sValue, bool bWrite, bool bRead, int32_t* transferStatus)
 {
-    DoEvents();
-    if (iType < kSignedByte || iType > kBits1to0)
-        return 0;
-    QString text = sValue;
-    try {
-        accessField(static_cast<FieldType>(iType), yAddr, text, bWrite, bRead, transferStatus);
-    } catch (const FieldError& e) {
-        showFieldError(e);
-        return 0; // sValue keeps what it had
-    }
-    sValue = text;
+    readWriteField(iType, yAddr, sValue, bWrite, bRead, transferStatus);
     return 0;
 }
 

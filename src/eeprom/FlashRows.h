@@ -10,9 +10,19 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
-// The EEPROM image: every byte read back, index = address - &H76.
-inline std::array<uint8_t, 10> yEEShadow {};
+// The EEPROM image: every byte read back, index = address - &H76. A read that fails gives no
+// byte, so the byte it was meant to refresh is unknown (nullopt) until a read succeeds; a
+// byte never read since start is 0.
+using EepromImage = std::array<std::optional<uint8_t>, 10>;
+constexpr EepromImage eepromImageAtStart()
+{
+    EepromImage image;
+    image.fill(0);
+    return image;
+}
+inline EepromImage yEEShadow = eepromImageAtStart();
 
 // Take the value text from the caller's argument instead of the grid cell.
 inline bool bUseTypedValue = false;
@@ -22,13 +32,17 @@ inline bool bNoGridUpdate = false;
 // Writes (bWrite) the field of type iType at yAddr from the number or hex text in sValue,
 // waits the write delay, and reads it back into sValue (bRead). Always returns 0; bad input
 // is reported through the failure code and a message. When `transferStatus` is given and
-// still 0, it receives the first non-zero status of the transfers made.
+// still 0, it receives the first non-zero status of the transfers made. A read whose status
+// is not 0 gives no byte: a failed read-back leaves sValue empty, and a bit field whose byte
+// could not be read first is not written (its other bits are unknown).
 int32_t ReadWriteFlashConstant(
     int16_t iType, uint8_t yAddr, QString& sValue, bool bWrite, bool bRead, int32_t* transferStatus = nullptr);
 
 // The same for one row of a constants grid: iGrid 0 (engineering view, gFlash(0)), 2
 // (native view, gFlash(2)), or the raw layouts 10 and 20. Converts between the row's unit
 // and the field, and puts the display text into the row's Value cell unless bNoGridUpdate.
+// When the read-back fails, a row that was to be written keeps the text it was given (the
+// value somebody chose) and a row that was only read gets no text.
 int32_t ReadWriteFlashRow(
     QString& sValue, int16_t iGrid, int vRow, bool bWrite, bool bRead, int32_t* transferStatus = nullptr);
 

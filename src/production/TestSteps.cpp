@@ -26,6 +26,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -195,7 +196,7 @@ VerifyOutcome verifyRows()
             return VerifyOutcome::Stopped;
         const QString programmed = grid->TextMatrix(r, 1);
         QString value;
-        // A read that failed hands back a stale byte: that is the link, not the module.
+        // A read that failed gives no byte: that is the link, not the module.
         if (flashRow(value, gridIndex, r, false, true, true) != p::COMM_OK)
             return VerifyOutcome::ReadFailed;
         const ConstantRow* row = constantRow(view, r);
@@ -203,8 +204,10 @@ VerifyOutcome verifyRows()
             continue;
         const RowContext context {sngRs, bUseEngUnits, customerIdBoxes()};
         const RowField field = rowField(*row, context.customerIds);
-        const uint8_t held = yEEShadow[static_cast<size_t>(field.address - p::REG_EEPROM_FIRST)];
-        if (!rowFieldHolds(*row, programmed, context, held))
+        const std::optional<uint8_t> held = yEEShadow[static_cast<size_t>(field.address - p::REG_EEPROM_FIRST)];
+        if (!held)
+            return VerifyOutcome::ReadFailed; // no byte to judge: the link's failure, not the module's
+        if (!rowFieldHolds(*row, programmed, context, *held))
             return VerifyOutcome::Mismatch;
     }
     return VerifyOutcome::Matched;

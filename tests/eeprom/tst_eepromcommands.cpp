@@ -277,6 +277,76 @@ private slots:
         QCOMPARE(grid(1)->TextMatrix(5, 3), QStringLiteral("53"));
     }
 
+    // Enter on a text that is no value of its row would commit 0 or a part of what was meant:
+    // it sends nothing, names the row, the text and what the row takes, and leaves the editor
+    // open with the text, the cell and the hex image as they were.
+    void cellEditRefusesATextThatIsNoValue_data()
+    {
+        QTest::addColumn<bool>("engineering");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("cleared pack configuration") << true << 8 << ""
+                                                    << "\"Pack Configuration\" has no value";
+        QTest::newRow("letters") << true << 1 << "abc"
+                                 << "\"Initial LMD\" (\"abc\") is not a number";
+        QTest::newRow("number and letters") << true << 2 << "12abc"
+                                            << "\"EDVF Threshold\" (\"12abc\") is not a number";
+        QTest::newRow("decimal comma") << true << 2 << "3,5"
+                                       << "\"EDVF Threshold\" (\"3,5\") is not a number";
+        QTest::newRow("bad hex") << true << 8 << "1G"
+                                 << "\"Pack Configuration\" (\"1G\") is not one or two hex digits";
+        QTest::newRow("hex in a decimal row") << false << 8 << "C9"
+                                              << "\"Customer ID#3\" (\"C9\") is not a number";
+    }
+    void cellEditRefusesATextThatIsNoValue()
+    {
+        QFETCH(bool, engineering);
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QString, phrase);
+        useView(engineering);
+        const int g = engineering ? 0 : 2;
+        mem->poke(0x7C, 0x5A);
+        // A loaded file's texts; the image of a module never read would show 00.
+        yEEShadow.fill(0);
+        grid(g)->setTextMatrix(row, 1, QStringLiteral("5A"));
+        for (int r = 1; r <= 5; ++r) {
+            grid(1)->setTextMatrix(r, 1, QStringLiteral("5A"));
+            grid(1)->setTextMatrix(r, 3, QStringLiteral("5A"));
+        }
+        QLineEdit* editor = openEditor(g, row);
+        QVERIFY(!editor->isHidden());
+        editor->setText(typed);
+        const auto committed = mem->withBoard([](sim::BoardSim& b) { return b.gauge().committedEeprom(); });
+        mem->clearFrames();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(dialogs->texts(), QStringList {"Nothing was written to the module: " + phrase + "."});
+        QCOMPARE(mem->frames(), QList<QByteArray>()); // no gate, no row, no pulse
+        QCOMPARE(mem->withBoard([](sim::BoardSim& b) { return b.gauge().committedEeprom(); }), committed);
+        QVERIFY(!editor->isHidden());
+        QCOMPARE(editor->text(), typed);
+        QCOMPARE(grid(g)->TextMatrix(row, 1), QStringLiteral("5A"));
+        for (int r = 1; r <= 5; ++r) {
+            QCOMPARE(grid(1)->TextMatrix(r, 1), QStringLiteral("5A"));
+            QCOMPARE(grid(1)->TextMatrix(r, 3), QStringLiteral("5A"));
+        }
+    }
+
+    // A row refused for the missing sense resistor read nothing back: the image keeps what
+    // it showed.
+    void cellEditWithoutASenseResistorLeavesTheImage()
+    {
+        yEEShadow.fill(0);
+        grid(1)->setTextMatrix(1, 1, QStringLiteral("1A"));
+        QLineEdit* editor = openEditor(0, 1);
+        editor->setText(QStringLiteral("1000"));
+        Form2::instance().txtRs->setText(QStringLiteral("abc"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(dialogs->texts(), QStringList {"Invalid Sense Resistor Value"});
+        QCOMPARE(grid(1)->TextMatrix(1, 1), QStringLiteral("1A"));
+    }
+
     void failingEnableWritesNoRow()
     {
         QLineEdit* editor = openEditor(0, 2);

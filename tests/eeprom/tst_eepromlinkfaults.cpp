@@ -1,7 +1,8 @@
-// The constants commands over an in-memory link that can lose chosen transfers and close the
-// window at a chosen frame: a lost cell write or pack-configuration read shows on the status
-// bar, and a window closed in the middle of a programming sequence still ends the pulse and
-// closes the programming gate, writing no further row.
+// The constants commands over an in-memory link that can lose chosen transfers, refuse chosen
+// reads and close the window at a chosen frame: a lost cell write or pack-configuration read
+// shows on the status bar, a read that fails gives no value to a cell, the hex image or the
+// other bits of a byte, and a window closed in the middle of a programming sequence still
+// ends the pulse and closes the programming gate, writing no further row.
 #include "FakeSerialLink.h"
 #include "ScriptedDialogs.h"
 #include "app/AppState.h"
@@ -13,12 +14,14 @@
 #include "comm/frmRS232.h"
 #include "eeprom/EepromCommands.h"
 #include "eeprom/FlashGrids.h"
+#include "eeprom/FlashRows.h"
 #include "platform/FlexGrid.h"
 #include "platform/ProgramEnding.h"
 #include "production/TestGrids.h"
 #include "startup/Startup.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSet>
 #include <QTemporaryDir>
@@ -42,6 +45,17 @@ const QByteArray kPulseOn = bytes({0xAA, 0x41, 0x01, 0x00});
 const QByteArray kPulseOff = bytes({0xAA, 0x41, 0x00, 0x00});
 
 const QString kOk = QStringLiteral("Communication Status OK");
+// The board's error status, with a byte 4 that a failed read must not pass on.
+const QByteArray kRefusedRead = bytes({0xAA, 0x80, 0x04, 0x03, 0x00});
+
+// The EEPROM constant bytes &H76..&H7F.
+QList<int> eepromAddresses()
+{
+    QList<int> out;
+    for (int a = 0x76; a <= 0x7F; ++a)
+        out << a;
+    return out;
+}
 
 } // namespace
 
@@ -52,10 +66,11 @@ class TestEepromLinkFaults : public QObject {
     std::unique_ptr<ScriptedDialogs> dialogs;
     FakeSerialLink* link = nullptr;
 
-    // A gauge behind the fake link: registers that keep what is written, and addresses
-    // whose reads and writes get no answer.
+    // A gauge behind the fake link: registers that keep what is written, addresses whose
+    // reads and writes get no answer, and addresses whose reads the board refuses.
     std::array<uint8_t, 256> registers {};
     QSet<int> silent;
+    QSet<int> refused;
     // The window closes when the `occurrence`-th frame starting with `closeAt` goes out.
     QByteArray closeAt;
     int occurrence = 0;
@@ -77,10 +92,37 @@ class TestEepromLinkFaults : public QObject {
         const bool registerAccess = command == 0x50 || command == 0x51;
         if (registerAccess && silent.contains(address))
             return {};
+        if (command == 0x50 && refused.contains(address))
+            return kRefusedRead;
         if (command == 0x51)
             registers[static_cast<size_t>(address)] = static_cast<uint8_t>(frame[3]);
         const int value = command == 0x50 ? registers[static_cast<size_t>(address)] : 0;
         return bytes({0xAA, 0x00, 0x00, value, 0x00});
+    }
+
+    platform::FlexGrid* grid(int i) { return Form2::instance().gFlash[static_cast<size_t>(i)]; }
+    QStringList values()
+    {
+        QStringList out;
+        for (int r = 1; r < grid(0)->Rows(); ++r)
+            out << grid(0)->TextMatrix(r, 1);
+        return out;
+    }
+    // The hex image's data cell of the byte at `address`.
+    QString imageCell(int address)
+    {
+        const int i = address - 0x76;
+        return grid(1)->TextMatrix(1 + i % 5, i < 5 ? 1 : 3);
+    }
+    // The addresses a frame log writes to.
+    QSet<int> writtenAddresses() const
+    {
+        QSet<int> out;
+        for (const QByteArray& f : link->written) {
+            if (static_cast<uint8_t>(f[1]) == 0x51)
+                out << static_cast<uint8_t>(f[2]);
+        }
+        return out;
     }
 
     QLineEdit* openEditor(int row)
@@ -112,6 +154,7 @@ private slots:
         sngWriteDelay = 0.01f;
         registers = {};
         silent.clear();
+        refused.clear();
         closeAt.clear();
         occurrence = 0;
 
@@ -163,26 +206,134 @@ private slots:
         QVERIFY(dialogs->shown.isEmpty()); // the gate's own writes were answered
     }
 
-    // The customer-ID boxes read the pack-configuration byte.
+    // The customer-ID boxes read the pack-configuration byte; a read that fails leaves its
+    // byte in the image unknown, and a click is warned as when nothing arrived, whatever
+    // byte the refusal carried.
     void customerIdReadShowsItsTransferStatus_data()
     {
-        QTest::addColumn<bool>("answered");
-        QTest::newRow("read lost") << false;
-        QTest::newRow("answered") << true;
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("read lost") << "lost";
+        QTest::newRow("read refused") << "refused";
+        QTest::newRow("answered") << "answered";
     }
     void customerIdReadShowsItsTransferStatus()
     {
-        QFETCH(bool, answered);
-        if (!answered)
+        QFETCH(QString, reply);
+        const bool answered = reply == "answered";
+        if (reply == "lost")
             silent << 0x7C;
+        if (reply == "refused")
+            refused << 0x7C;
         registers[0x7C] = 0x07;
+        yEEShadow[6] = 0x5A;
         ShowCommStatus(answered ? 98 : 0);
-        Form2::instance().chkUseAsId[2]->setChecked(true);
+        chkUseAsId_MouseDown(0); // the press of a mouse click
+        Form2::instance().chkUseAsId[0]->setChecked(true);
         QCOMPARE(frames(), (QList<QByteArray> {bytes({0xAA, 0x50, 0x7C, 0x00})}));
-        if (answered)
+        QCOMPARE(dialogs->texts(), answered ? QStringList() : QStringList {"Must set pkcfg[0]=1"});
+        if (answered) {
             QCOMPARE(CommStatusPanel::instance().text(), kOk);
-        else
+            QCOMPARE(yEEShadow[6], std::optional<uint8_t>(0x07));
+        } else {
             QVERIFY2(CommStatusPanel::instance().text() != kOk, qPrintable(CommStatusPanel::instance().text()));
+            QVERIFY(!yEEShadow[6]);
+        }
+    }
+
+    // Read EEPROM over a board that refuses reads, or does not answer them: the rows of the
+    // failed bytes get no text and their image bytes show empty, instead of what byte 4 of
+    // the refusal (03) or nothing (00) reads as; Write all then names them.
+    void failedReadsGiveNoValue_data()
+    {
+        QTest::addColumn<QList<int>>("failing");
+        QTest::addColumn<bool>("answered"); // refused with the error status, else silent
+        QTest::addColumn<QList<int>>("emptyRows");
+        const QList<int> all {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+        QTest::newRow("every read refused") << eepromAddresses() << true << all;
+        QTest::newRow("no reply") << eepromAddresses() << false << all;
+        QTest::newRow("pack configuration refused") << QList<int> {0x7C} << true << QList<int> {8};
+        QTest::newRow("shared byte refused") << QList<int> {0x7E} << true << QList<int> {10, 11};
+    }
+    void failedReadsGiveNoValue()
+    {
+        QFETCH(QList<int>, failing);
+        QFETCH(bool, answered);
+        QFETCH(QList<int>, emptyRows);
+        for (int a : eepromAddresses())
+            registers[static_cast<size_t>(a)] = 0x61;
+        for (int a : failing)
+            (answered ? refused : silent) << a;
+        Form2& f = Form2::instance();
+        f.lblChgTermVltg->setText(QStringLiteral("before"));
+        cmdReadAllFlash_Click();
+        for (int r = 1; r < grid(0)->Rows(); ++r)
+            QCOMPARE(grid(0)->TextMatrix(r, 1).isEmpty(), emptyRows.contains(r));
+        for (int a : eepromAddresses())
+            QCOMPARE(imageCell(a), failing.contains(a) ? QString() : QStringLiteral("61"));
+        QVERIFY(CommStatusPanel::instance().text() != kOk);
+        // A pack-configuration byte nobody read paints no bits.
+        if (failing.contains(0x7C))
+            QCOMPARE(f.lblChgTermVltg->text(), QStringLiteral("before"));
+
+        link->written.clear();
+        cmdWriteAllFlash_Click();
+        QVERIFY(link->written.isEmpty());
+        QVERIFY(dialogs->texts().last().startsWith("Nothing was written to the module: "));
+        if (failing.contains(0x7C))
+            QVERIFY(dialogs->texts().last().contains("\"Pack Configuration\" has no value"));
+    }
+
+    // Write all over a board that refuses the read-backs: each cell keeps the value written,
+    // the image shows none of the bytes, and a row that writes part of a byte writes nothing
+    // without the byte's other bits.
+    void writeAllKeepsTheWrittenValuesWhenReadBacksFail()
+    {
+        const QStringList texts {
+            "998", "3000", "2800", "3.0", "12.0", "1.17", "96.0", "61", "A0", "24.6", "2", "1.0", "4"};
+        for (int r = 1; r < grid(0)->Rows(); ++r)
+            grid(0)->setTextMatrix(r, 1, texts[r - 1]);
+        for (int a : eepromAddresses())
+            refused << a;
+        cmdWriteAllFlash_Click();
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(values(), texts);
+        for (int a : eepromAddresses())
+            QCOMPARE(imageCell(a), QString());
+        QVERIFY(CommStatusPanel::instance().text() != kOk);
+        // The whole bytes went out; the shared bytes, all bit fields here, did not.
+        QCOMPARE(writtenAddresses(), (QSet<int> {0x6E, 0x76, 0x77, 0x78, 0x79, 0x7B, 0x7C, 0x7D}));
+        QCOMPARE(int(registers[0x77]), 119);
+        QCOMPARE(int(registers[0x7C]), 0x61);
+    }
+
+    // The cell editor's Enter whose read-back fails: the cell shows the typed value, the
+    // image's byte shows empty; a bit field whose byte cannot be read is not written.
+    void cellEditKeepsTheTypedValueWhenItsReadBackFails_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("whole byte") << 2 << 0x77 << "3200" << true;
+        QTest::newRow("high nibble") << 12 << 0x7F << "1" << false;
+    }
+    void cellEditKeepsTheTypedValueWhenItsReadBackFails()
+    {
+        QFETCH(int, row);
+        QFETCH(int, address);
+        QFETCH(QString, typed);
+        QFETCH(bool, written);
+        refused << address;
+        grid(1)->setTextMatrix(2, 1, QStringLiteral("77"));
+        grid(1)->setTextMatrix(5, 3, QStringLiteral("7F"));
+        QLineEdit* editor = openEditor(row);
+        editor->setText(typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(grid(0)->TextMatrix(row, 1), typed);
+        QCOMPARE(imageCell(address), QString());
+        QCOMPARE(writtenAddresses().contains(address), written);
+        QVERIFY(CommStatusPanel::instance().text() != kOk);
     }
 
     // The window closes while a frame of the sequence is on its way: the operation stops at

@@ -98,7 +98,7 @@ private slots:
         QFile::remove(iniPath());
         sIniFile = QStringLiteral("kr4470X.ini");
         dialogs = std::make_unique<ScriptedDialogs>();
-        yEEShadow = {};
+        yEEShadow = eepromImageAtStart();
         bUseEngUnits = false;
         sngRs = 0.0f;
     }
@@ -324,15 +324,16 @@ private slots:
         QVERIFY(!f.lblChgTermVltg->geometry().intersects(f.shpCustID->geometry()));
     }
 
-    // Each byte as two hex digits beside its address; a byte never read shows "00".
+    // Each byte as two hex digits beside its address; a byte never read shows "00", a byte
+    // whose read failed nothing.
     void hexImage()
     {
         buildPanel();
-        yEEShadow = {0x00, 0xA5, 0x0F, 0xFF, 0x10, 0x7B, 0x02, 0x00, 0xC3, 0x01};
+        yEEShadow = {0x00, 0xA5, 0x0F, 0xFF, 0x10, 0x7B, 0x02, std::nullopt, 0xC3, 0x01};
         ShowEEImage();
         FlexGrid* g = grid(1);
         const QStringList left {"00", "A5", "0F", "FF", "10"};
-        const QStringList right {"7B", "02", "00", "C3", "01"};
+        const QStringList right {"7B", "02", "", "C3", "01"};
         for (int r = 1; r <= 5; ++r) {
             QCOMPARE(g->TextMatrix(r, 1), left[r - 1]);
             QCOMPARE(g->TextMatrix(r, 3), right[r - 1]);
@@ -370,7 +371,7 @@ private slots:
         }
         QCOMPARE(f.bCustIdClicked[0], int16_t(0));
         QCOMPARE(f.bCustIdClicked[1], int16_t(0));
-        QCOMPARE(yEEShadow[6], static_cast<uint8_t>(packConfig)); // the read refreshed the image
+        QCOMPARE(yEEShadow[6], std::optional<uint8_t>(packConfig)); // the read refreshed the image
 
         mouseClick(chk);
         QVERIFY(!chk->isChecked());

@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(ReadWriteFlashConstant(static_cast<int16_t>(type), 0x79, value, true, true, &status), 0);
         QCOMPARE(int(mem->peek(0x79)), stored);
         QCOMPARE(value, readBack);
-        QCOMPARE(int(yEEShadow[3]), stored);
+        QCOMPARE(yEEShadow[3], std::optional<uint8_t>(stored));
         QCOMPARE(status, 0);
         QVERIFY(dialogs->shown.isEmpty());
     }
@@ -302,7 +302,7 @@ private slots:
         QString value;
         ReadWriteFlashRow(value, 0, 5, false, true);
         QCOMPARE(mem->frames().size(), 2);
-        QCOMPARE(int(yEEShadow[4]), int(mem->peek(0x7A)));
+        QCOMPARE(yEEShadow[4], std::optional<uint8_t>(mem->peek(0x7A)));
     }
 
     void transferStatusIsHandedBack()

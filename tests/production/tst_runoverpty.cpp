@@ -78,8 +78,11 @@ private slots:
         ini.close();
         Form_Load(); // opens COM1 on the simulator, as the program does
         QCOMPARE(sngWriteDelay, kSimTestWriteDelay);
-        // The count moves by 7 while the load is on, however long the hold.
+        // The count moves by 7 while the load is on, however long the hold. The case before
+        // powered the module down; the constants are read from it powered, as it sits in a
+        // live fixture.
         sim->board().withBoard([](sim::BoardSim& b) {
+            b.setPackPlus(true);
             b.gauge().setCountRate(0);
             b.gauge().setCountJumpOnLoad(7);
             b.gauge().setCellVoltage(3800);
