@@ -191,10 +191,6 @@ QString keyAndText(const QString& key, const QString& text)
     return quoted(key) + QStringLiteral(" (") + quoted(text) + u')';
 }
 
-// The sense resistor the entry makes of its text after a load: it shows the file's value
-// formatted "##0.00", and a text of 0 or less is no sense resistor (0).
-float senseResistorShownAs(const QString& shown) { return std::max(platform::toSingle(shown), 0.0f); }
-
 } // namespace
 
 CustomerIds customerIdsOf(const ProfileLookup& lookup, ConstantView view)
@@ -274,7 +270,8 @@ std::optional<ConstantsFileContents> readConstantsFile(
     if (!rs)
         return std::nullopt;
     c.senseResistorText = platform::formatNumber(*rs, QStringLiteral("##0.00"));
-    c.senseResistor = senseResistorShownAs(c.senseResistorText);
+    // What the entry will make of the text it shows, for the rows that need it.
+    c.senseResistor = senseResistorOfEntry(c.senseResistorText);
     // Judged as the rows will be used after the load: with the sense resistor the entry
     // ends with, in the file's units, with the file's boxes.
     const RowContext context {c.senseResistor, c.engineering, c.customerIds};

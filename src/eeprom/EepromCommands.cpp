@@ -110,20 +110,7 @@ private:
     bool m_busyPointer = false;
 };
 
-// The sense resistor an entry gives: a whole number text whose value a 32-bit float holds
-// and that stays above 0 there; 0 for every other entry. A value past the float's range
-// would become infinite and turn every conversion into an overflow.
-float senseResistorOf(const QString& text)
-{
-    if (!platform::isNumericWhole(text))
-        return 0.0f;
-    const double v = platform::leadingNumber(text);
-    if (!(v > 0) || !std::isfinite(v) || v > static_cast<double>(std::numeric_limits<float>::max()))
-        return 0.0f;
-    return static_cast<float>(v); // a value too small for the float becomes 0: invalid too
-}
-
-bool senseResistorValid(const QString& text) { return senseResistorOf(text) > 0; }
+bool senseResistorValid(const QString& text) { return senseResistorOfEntry(text) > 0; }
 
 void writeRsSetting()
 {
@@ -373,7 +360,7 @@ void txtRs_Change()
     const QString text = f.txtRs->text();
     f.ChkEngUnits[0]->hide();
     f.ChkEngUnits[1]->hide();
-    sngRs = senseResistorOf(text);
+    sngRs = senseResistorOfEntry(text);
     writeRsSetting();
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using platform::formatDouble;
 using platform::formatNumber;
@@ -43,6 +44,16 @@ uint8_t numberByte(FieldType type, double v, uint8_t c)
 }
 
 } // namespace
+
+float senseResistorOfEntry(const QString& text)
+{
+    if (!isNumericWhole(text))
+        return 0.0f;
+    const double v = leadingNumber(text);
+    if (!(v > 0) || !std::isfinite(v) || v > static_cast<double>(std::numeric_limits<float>::max()))
+        return 0.0f;
+    return static_cast<float>(v); // a value too small for the float becomes 0: invalid too
+}
 
 FieldByte fieldByteFromText(FieldType type, const QString& text, uint8_t current)
 {

@@ -33,6 +33,14 @@ FieldByte fieldByteFromText(FieldType type, const QString& text, uint8_t current
 // The text a field of `type` shows for the byte read back.
 QString fieldTextFromByte(FieldType type, uint8_t byte);
 
+// --- The sense resistor -------------------------------------------------------------------
+
+// The sense resistor (milliohms) the entry box makes of its text: a number as a whole whose
+// value a 32-bit float holds and that stays above 0 there; 0 (none) for every other text. A
+// value past the float's range would become infinite and turn every conversion into an
+// overflow.
+float senseResistorOfEntry(const QString& text);
+
 // --- One row ------------------------------------------------------------------------------
 
 // What a row's conversion depends on, as it is when the row is processed.
