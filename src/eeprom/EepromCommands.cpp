@@ -309,6 +309,13 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
         editor->setFocus();
         return;
     }
+    // Without the resistor the row has no byte to write: refused before anything is sent,
+    // as Write all refuses, so the gate is not opened and no pulse commits anything.
+    if (edited && senseResistorMissing(*edited, context)) {
+        platform::MsgBox(QStringLiteral("Invalid Sense Resistor Value"));
+        editor->setFocus();
+        return;
+    }
     int32_t firstFailure = 0;
     int32_t status = 0;
     {
@@ -328,9 +335,8 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
             keepFirstFailure(firstFailure, status);
             bUseTypedValue = false;
             // The hex image shows the module's byte, as after Read and Write all: a file saved
-            // next holds one set of bytes in both sections. A row refused for the missing
-            // resistor read nothing, so its byte keeps what it showed.
-            if (edited && !senseResistorMissing(*edited, context))
+            // next holds one set of bytes in both sections.
+            if (edited)
                 ShowEEImageByte(rowField(*edited, context.customerIds).address);
         }
     }

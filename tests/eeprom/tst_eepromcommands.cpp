@@ -342,9 +342,17 @@ private slots:
         QLineEdit* editor = openEditor(0, 1);
         editor->setText(QStringLiteral("1000"));
         Form2::instance().txtRs->setText(QStringLiteral("abc"));
+        const QString cell = grid(0)->TextMatrix(1, 1);
+        mem->clearFrames();
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(dialogs->texts(), QStringList {"Invalid Sense Resistor Value"});
         QCOMPARE(grid(1)->TextMatrix(1, 1), QStringLiteral("1A"));
+        // Nothing to write, so nothing is sent: no gate opened, no pulse; the typed text is
+        // no reading of the module and stays in the editor only.
+        QCOMPARE(mem->frames(), QList<QByteArray>());
+        QCOMPARE(grid(0)->TextMatrix(1, 1), cell);
+        QCOMPARE(editor->text(), QStringLiteral("1000"));
+        QVERIFY(!editor->isHidden());
     }
 
     void failingEnableWritesNoRow()
