@@ -136,7 +136,8 @@ bool refuseTextWithoutValue(const ConstantRow& row, const QString& name, const Q
     if (fault == ValueFault::None)
         return false;
     platform::MsgBox(
-        QStringLiteral("Nothing was written to the module: ") + describeValueFault(name, text, fault) + u'.',
+        QStringLiteral("Nothing was written to the module: ") + describeValueFault(name, text, fault, rowTakesHex(row, context.customerIds))
+            + u'.',
         platform::MsgButtons::OK, platform::MsgIcon::Exclamation);
     return true;
 }

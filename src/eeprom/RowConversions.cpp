@@ -193,7 +193,7 @@ ValueFault rowValueFault(const ConstantRow& row, const QString& text, const RowC
         return ValueFault::None;
     if (text.trimmed().isEmpty())
         return ValueFault::Empty;
-    if (rowField(row, context.customerIds).type == kHexByte)
+    if (rowTakesHex(row, context.customerIds))
         return isHexByteText(text) ? ValueFault::None : ValueFault::NotHex;
     if (!isNumericWhole(text))
         return ValueFault::NotANumber;
@@ -208,12 +208,17 @@ bool rowHoldsValue(const ConstantRow& row, const QString& text, const RowContext
     return rowValueFault(row, text, context) == ValueFault::None;
 }
 
-QString describeValueFault(const QString& name, const QString& text, ValueFault fault)
+bool rowTakesHex(const ConstantRow& row, const CustomerIds& ids) { return rowField(row, ids).type == kHexByte; }
+
+QString describeValueFault(const QString& name, const QString& text, ValueFault fault, bool hexRow)
 {
     const QString shown = quoted(name) + QStringLiteral(" (") + quoted(text) + u')';
     switch (fault) {
     case ValueFault::None: break;
-    case ValueFault::Empty: return quoted(name) + QStringLiteral(" has no value");
+    case ValueFault::Empty:
+        return quoted(name)
+            + (hexRow ? QStringLiteral(" has no value (it takes one or two hex digits)")
+                      : QStringLiteral(" has no value (it takes a number)"));
     case ValueFault::NotANumber: return shown + QStringLiteral(" is not a number");
     case ValueFault::NotHex: return shown + QStringLiteral(" is not one or two hex digits");
     case ValueFault::NoByte: return shown + QStringLiteral(" is a number too large for its byte");
@@ -232,7 +237,7 @@ QList<RowWithoutValue> rowsWithoutValue(
         const QString text = values.value(i);
         const ValueFault fault = rowValueFault(*row, text, context);
         if (fault != ValueFault::None)
-            out.append({names[i], text, fault});
+            out.append({names[i], text, fault, rowTakesHex(*row, context.customerIds)});
     }
     return out;
 }
@@ -241,6 +246,6 @@ QString describeRowsWithoutValue(const QList<RowWithoutValue>& rows)
 {
     QStringList named;
     for (const RowWithoutValue& r : rows)
-        named << describeValueFault(r.name, r.text, r.fault);
+        named << describeValueFault(r.name, r.text, r.fault, r.hexRow);
     return named.join(QStringLiteral("; "));
 }

@@ -119,14 +119,18 @@ ValueFault rowValueFault(const ConstantRow& row, const QString& text, const RowC
 bool rowHoldsValue(const ConstantRow& row, const QString& text, const RowContext& context);
 
 // What a row takes, for a message about a text that is no value of it: `"Initial LMD"
-// ("99x8") is not a number`, `"Pack Configuration" has no value`.
-QString describeValueFault(const QString& name, const QString& text, ValueFault fault);
+// ("99x8") is not a number`, `"Pack Configuration" has no value (it takes one or two hex
+// digits)`. `hexRow`: the row takes a hex byte, with the boxes as they are.
+QString describeValueFault(const QString& name, const QString& text, ValueFault fault, bool hexRow);
+// The row takes its value as one or two hex digits, with the boxes as they are.
+bool rowTakesHex(const ConstantRow& row, const CustomerIds& ids);
 
 // A named row whose Value cell holds no value: its name, its text and why.
 struct RowWithoutValue {
     QString name;
     QString text;
     ValueFault fault = ValueFault::Empty;
+    bool hexRow = false;
     bool operator==(const RowWithoutValue&) const = default;
 };
 // The named rows of a view whose texts are no values, row 1 first. `names` and `values` are

@@ -458,12 +458,12 @@ private slots:
         QTest::addColumn<QByteArray>("put");
         QTest::addColumn<QString>("description");
         QTest::newRow("a key missing") << true << -1 << QByteArray("Taper Current=10.5\r\n") << QByteArray()
-                                       << "\"Taper Current\" has no value";
+                                       << "\"Taper Current\" has no value (it takes a number)";
         QTest::newRow("an empty value") << true << -1 << QByteArray("Taper Current=10.5")
-                                        << QByteArray("Taper Current=") << "\"Taper Current\" has no value";
+                                        << QByteArray("Taper Current=") << "\"Taper Current\" has no value (it takes a number)";
         QTest::newRow("raw view, two keys missing")
             << false << -1 << QByteArray("Initial LMD=26\r\nEDVF Threshold=119\r\n") << QByteArray()
-            << "\"Initial LMD\" has no value; \"EDVF Threshold\" has no value";
+            << "\"Initial LMD\" has no value (it takes a number); \"EDVF Threshold\" has no value (it takes a number)";
         // A text that is no value of its row is no value either: each is named with its text.
         QTest::newRow("hex in a decimal row") << false << -1
                                               << QByteArray("Customer ID#3=60\r\nInitial Max Load=60")
@@ -480,11 +480,11 @@ private slots:
         QTest::newRow("missing and not a value") << true << -1
                                                  << QByteArray("Initial LMD=998\r\nEDVF Threshold=3000")
                                                  << QByteArray("EDVF Threshold=C9")
-                                                 << "\"Initial LMD\" has no value; \"EDVF Threshold\" (\"C9\") is not a number";
+                                                 << "\"Initial LMD\" has no value (it takes a number); \"EDVF Threshold\" (\"C9\") is not a number";
         // The box's key says the byte is no customer ID: the row under its plain name lacks.
         QTest::newRow("customer ID #2 with its box off")
             << true << 1 << QByteArray("Use CustID2=True") << QByteArray("Use CustID2=False")
-            << "\"Dsg Rate Comp Gain\" has no value; \"Dsg Rate Comp Thresh\" has no value";
+            << "\"Dsg Rate Comp Gain\" has no value (it takes a number); \"Dsg Rate Comp Thresh\" has no value (it takes a number)";
         // One row under two names, one of them edited: which value was meant cannot be told.
         QTest::newRow("two values for one row")
             << true << -1 << QByteArray("Customer ID#3=3C") << QByteArray("Customer ID#3=51")
@@ -623,7 +623,7 @@ private slots:
         mnuFileSaveDataEEPROM_Click();
         QCOMPARE(dialogs->texts(),
             QStringList {"Error Saving Gas Gauge EEPROM Constants File: \"EDVF Threshold\" (\"12abc\") is not a number; "
-                         "\"Taper Current\" has no value"});
+                         "\"Taper Current\" has no value (it takes a number)"});
         QCOMPARE(dialogs->shown[0].title, QStringLiteral("kr4470X File Error"));
         QCOMPARE(dialogs->shown[0].icon, MsgIcon::Exclamation);
         QVERIFY(dialogs->fileRequests.isEmpty());

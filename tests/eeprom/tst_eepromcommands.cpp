@@ -164,17 +164,17 @@ private slots:
         QTest::addColumn<QString>("rows");
         QTest::newRow("fresh start, engineering")
             << true << QList<int> {0} << QString()
-            << "\"Initial LMD\" has no value; \"EDVF Threshold\" has no value; \"EDV1 Threshold\" has no value; "
-               "\"Initial Standby Load\" has no value; \"Digital Filter Threshold\" has no value; "
-               "\"Self Discharge Rate (y)\" has no value; \"Taper Current\" has no value; "
-               "\"Pack Configuration\" has no value; \"Customer ID#3\" has no value; "
-               "\"Dsg Rate Comp Gain\" has no value; \"Dsg Rate Comp Thresh\" has no value; "
-               "\"Temperature Comp Gain\" has no value; \"Temperature Comp Offset\" has no value";
-        QTest::newRow("one row empty") << true << QList<int> {7} << QString() << "\"Taper Current\" has no value";
+            << "\"Initial LMD\" has no value (it takes a number); \"EDVF Threshold\" has no value (it takes a number); \"EDV1 Threshold\" has no value (it takes a number); "
+               "\"Initial Standby Load\" has no value (it takes a number); \"Digital Filter Threshold\" has no value (it takes a number); "
+               "\"Self Discharge Rate (y)\" has no value (it takes a number); \"Taper Current\" has no value (it takes a number); "
+               "\"Pack Configuration\" has no value (it takes one or two hex digits); \"Customer ID#3\" has no value (it takes one or two hex digits); "
+               "\"Dsg Rate Comp Gain\" has no value (it takes a number); \"Dsg Rate Comp Thresh\" has no value (it takes a number); "
+               "\"Temperature Comp Gain\" has no value (it takes a number); \"Temperature Comp Offset\" has no value (it takes a number)";
+        QTest::newRow("one row empty") << true << QList<int> {7} << QString() << "\"Taper Current\" has no value (it takes a number)";
         QTest::newRow("native, a text that is no value")
             << false << QList<int> {} << QStringLiteral("12abc") << "\"EDV1 Threshold\" (\"12abc\") is not a number";
         QTest::newRow("native, two rows empty") << false << QList<int> {1, 10} << QString()
-                                                << "\"Initial LMD\" has no value; \"Temperature Comp\" has no value";
+                                                << "\"Initial LMD\" has no value (it takes a number); \"Temperature Comp\" has no value (it takes one or two hex digits)";
     }
     void writeAllRefusesRowsWithoutValue()
     {
@@ -287,7 +287,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("phrase");
         QTest::newRow("cleared pack configuration") << true << 8 << ""
-                                                    << "\"Pack Configuration\" has no value";
+                                                    << "\"Pack Configuration\" has no value (it takes one or two hex digits)";
         QTest::newRow("letters") << true << 1 << "abc"
                                  << "\"Initial LMD\" (\"abc\") is not a number";
         QTest::newRow("number and letters") << true << 2 << "12abc"

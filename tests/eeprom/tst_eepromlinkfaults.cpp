@@ -280,7 +280,7 @@ private slots:
         QVERIFY(link->written.isEmpty());
         QVERIFY(dialogs->texts().last().startsWith("Nothing was written to the module: "));
         if (failing.contains(0x7C))
-            QVERIFY(dialogs->texts().last().contains("\"Pack Configuration\" has no value"));
+            QVERIFY(dialogs->texts().last().contains("\"Pack Configuration\" has no value (it takes one or two hex digits)"));
     }
 
     // Write all over a board that refuses the read-backs: each cell keeps the value written,

@@ -442,9 +442,9 @@ private slots:
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("description");
         QTest::newRow("all given") << QStringList {"998", "", "C9", "3"} << "";
-        QTest::newRow("one missing") << QStringList {"998", "", "", "3"} << "\"Initial Max Load\" has no value";
+        QTest::newRow("one missing") << QStringList {"998", "", "", "3"} << "\"Initial Max Load\" has no value (it takes one or two hex digits)";
         QTest::newRow("blank and short") << QStringList {" ", "", "C9"}
-                                         << "\"Initial LMD\" has no value; \"Taper Current\" has no value";
+                                         << "\"Initial LMD\" has no value (it takes a number); \"Taper Current\" has no value (it takes a number)";
         // Grid order: row 7 comes before row 9. Each row says what it takes.
         QTest::newRow("texts that are no values")
             << QStringList {"12abc", "", "1G", "3,5"}

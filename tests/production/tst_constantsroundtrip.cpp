@@ -213,8 +213,8 @@ private slots:
         txtPage_Click(3);
         QCOMPARE(dialogs->shown.size(), 1);
         const QString text = dialogs->shown[0].text;
-        QVERIFY2(text.startsWith("The module was not tested: in the constants in use, \"Initial LMD\" has no value; "
-                                 "\"EDVF Threshold\" has no value; "),
+        QVERIFY2(text.startsWith("The module was not tested: in the constants in use, \"Initial LMD\" has no value (it takes a number); "
+                                 "\"EDVF Threshold\" has no value (it takes a number); "),
             qPrintable(text));
         // The remedy that keeps the run's counters and serial numbers comes first.
         const QString remedy = QStringLiteral(". To keep the production run going, switch \"Display Engineering Units\" "
@@ -256,7 +256,7 @@ private slots:
         txtPage_Click(3);
         QCOMPARE(dialogs->shown.size(), 1);
         QVERIFY2(dialogs->shown[0].text.startsWith(
-                     "The module was not tested: in the constants in use, \"Customer ID #1\" has no value. To keep "
+                     "The module was not tested: in the constants in use, \"Customer ID #1\" has no value (it takes one or two hex digits). To keep "
                      "the production run going, set the customer-ID boxes back (ID #1 unchecked, ID #2 unchecked, "
                      "ID #3 unchecked), as the constants file was loaded. Otherwise load "),
             qPrintable(dialogs->shown[0].text));
@@ -459,8 +459,8 @@ private slots:
         QCOMPARE(dialogs->shown.size(), 1);
         const ShownMessage& failure = dialogs->shown[0];
         QCOMPARE(failure.text,
-            "Error Opening Gas Gauge EEPROM Constants File: \"Taper Current\" has no value; \"Customer ID #2\" has "
-            "no value");
+            "Error Opening Gas Gauge EEPROM Constants File: \"Taper Current\" has no value (it takes a number); "
+            "\"Customer ID #2\" has no value (it takes one or two hex digits)");
         QCOMPARE(failure.icon, platform::MsgIcon::Exclamation);
         QCOMPARE(failure.title, QStringLiteral("kr4470X File Error"));
         QVERIFY(f.ChkEngUnits[0]->isChecked());
