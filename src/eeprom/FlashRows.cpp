@@ -82,58 +82,72 @@ enum class ReadBack {
     Failed,
 };
 
-ReadBack accessField(FieldType type, uint8_t yAddr, QString& sValue, bool bWrite, bool bRead, int32_t* transferStatus)
+// What a field access did: whether it read its byte back, and whether a write it was asked
+// for did not land (not made because the byte's other bits were unknown, or refused).
+struct FieldAccess {
+    ReadBack read = ReadBack::NotAsked;
+    bool writeMissed = false;
+};
+
+FieldAccess accessField(FieldType type, uint8_t yAddr, QString& sValue, bool bWrite, bool bRead, int32_t* transferStatus)
 {
     if (yAddr < p::REG_EEPROM_FIRST || yAddr > p::REG_EEPROM_LAST)
         throw FieldError {9, QStringLiteral("Subscript out of range")};
+    FieldAccess out;
     const bool bitField = type >= kHighNibble;
     std::optional<uint8_t> c;
     if (bitField) {
         c = readImageByte(yAddr, transferStatus);
         // Without the byte its other bits are unknown: writing the field would set them to a
         // guess.
-        if (!c)
+        if (!c && bWrite) {
             bWrite = false;
+            out.writeMissed = true;
+        }
     }
     if (bWrite) {
         const FieldByte b = fieldByteFromText(type, sValue, c.value_or(0));
         if (b.entry == FieldEntry::BadHex) {
             reportBadHex();
-            return ReadBack::NotAsked; // nothing is written, waited for or read
+            return out; // nothing is written, waited for or read
         }
         if (b.entry == FieldEntry::Overflow)
             throw kOverflow;
-        noteTransfer(transferStatus, Filo8Write(yAddr, b.byte));
+        const int32_t written = Filo8Write(yAddr, b.byte);
+        noteTransfer(transferStatus, written);
+        out.writeMissed = written != p::COMM_OK;
     }
     // Once STOP has switched a run's module off there is nothing to wait for.
     Delay(sngWriteDelay, onlyFixtureOff);
     if (!bRead)
-        return ReadBack::NotAsked;
+        return out;
     const std::optional<uint8_t> r = readImageByte(yAddr, transferStatus);
     if (!r) {
         sValue.clear();
-        return ReadBack::Failed;
+        out.read = ReadBack::Failed;
+        return out;
     }
     sValue = fieldTextFromByte(type, *r);
-    return ReadBack::Byte;
+    out.read = ReadBack::Byte;
+    return out;
 }
 
-// ReadWriteFlashConstant, telling whether it read its byte back.
-ReadBack readWriteField(int16_t iType, uint8_t yAddr, QString& sValue, bool bWrite, bool bRead, int32_t* transferStatus)
+// ReadWriteFlashConstant, telling what the access did.
+FieldAccess readWriteField(int16_t iType, uint8_t yAddr, QString& sValue, bool bWrite, bool bRead, int32_t* transferStatus)
 {
     DoEvents();
     if (iType < kSignedByte || iType > kBits1to0)
-        return ReadBack::NotAsked;
+        return {};
     QString text = sValue;
-    ReadBack read = ReadBack::NotAsked;
+    FieldAccess access;
     try {
-        read = accessField(static_cast<FieldType>(iType), yAddr, text, bWrite, bRead, transferStatus);
+        access = accessField(static_cast<FieldType>(iType), yAddr, text, bWrite, bRead, transferStatus);
     } catch (const FieldError& e) {
         showFieldError(e);
-        return ReadBack::NotAsked; // sValue keeps what it had
+        return {}; // sValue keeps what it had
     }
     sValue = text;
-    return read;
+    return access;
 }
 
 // Makes row `vRow`, column 1 (the Value cell) the grid's current cell.
@@ -168,10 +182,14 @@ QString accessRow(const ConstantRow& row, const QString& value, const RowContext
     // overwrite its bits.
     if (idleHalfOfCustomerId(row, context.customerIds))
         bWrite = false;
-    if (readWriteField(field.type, field.address, text, bWrite, bRead, transferStatus) == ReadBack::Failed) {
-        // One value per byte: a write keeps the value that was written, a read has none.
-        return bWrite ? value : QString();
-    }
+    const FieldAccess access = readWriteField(field.type, field.address, text, bWrite, bRead, transferStatus);
+    // One value per byte: a write keeps the value chosen when it did not land or its byte
+    // could not be read back (the module's old bits are nobody's choice for this row, and
+    // the status bar tells that the write failed); a read that failed has no value.
+    if (bWrite && (access.writeMissed || access.read == ReadBack::Failed))
+        return value;
+    if (access.read == ReadBack::Failed)
+        return QString();
     return rowTextFromField(row, text, context);
 }
 

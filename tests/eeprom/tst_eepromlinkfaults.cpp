@@ -71,6 +71,10 @@ class TestEepromLinkFaults : public QObject {
     std::array<uint8_t, 256> registers {};
     QSet<int> silent;
     QSet<int> refused;
+    // Addresses whose next read only the board refuses, and addresses whose writes get no
+    // answer.
+    QSet<int> refusedOnce;
+    QSet<int> writeLost;
     // The window closes when the `occurrence`-th frame starting with `closeAt` goes out.
     QByteArray closeAt;
     int occurrence = 0;
@@ -94,6 +98,10 @@ class TestEepromLinkFaults : public QObject {
             return {};
         if (command == 0x50 && refused.contains(address))
             return kRefusedRead;
+        if (command == 0x50 && refusedOnce.remove(address))
+            return kRefusedRead;
+        if (command == 0x51 && writeLost.contains(address))
+            return {};
         if (command == 0x51)
             registers[static_cast<size_t>(address)] = static_cast<uint8_t>(frame[3]);
         const int value = command == 0x50 ? registers[static_cast<size_t>(address)] : 0;
@@ -155,6 +163,8 @@ private slots:
         registers = {};
         silent.clear();
         refused.clear();
+        refusedOnce.clear();
+        writeLost.clear();
         closeAt.clear();
         occurrence = 0;
 
@@ -304,6 +314,38 @@ private slots:
         QCOMPARE(writtenAddresses(), (QSet<int> {0x6E, 0x76, 0x77, 0x78, 0x79, 0x7B, 0x7C, 0x7D}));
         QCOMPARE(int(registers[0x77]), 119);
         QCOMPARE(int(registers[0x7C]), 0x61);
+    }
+
+    // Write all whose write does not land but whose byte reads back: the cell keeps the value
+    // chosen, not the module's old bits, which the next START would program as if chosen.
+    void writeAllKeepsTheChosenValueWhenItsWriteDoesNotLand_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("firstReadOnly"); // the bit field's first read refused, else the write
+        QTest::newRow("shared byte's first read refused") << 0x7F << 12 << true;
+        QTest::newRow("whole byte's write lost") << 0x77 << 2 << false;
+    }
+    void writeAllKeepsTheChosenValueWhenItsWriteDoesNotLand()
+    {
+        QFETCH(int, address);
+        QFETCH(int, row);
+        QFETCH(bool, firstReadOnly);
+        const QStringList texts {
+            "998", "3000", "2800", "3.0", "12.0", "1.17", "96.0", "61", "A0", "24.6", "2", "1.0", "4"};
+        for (int r = 1; r < grid(0)->Rows(); ++r)
+            grid(0)->setTextMatrix(r, 1, texts[r - 1]);
+        registers[static_cast<size_t>(address)] = 0x10;
+        if (firstReadOnly)
+            refusedOnce << address;
+        else
+            writeLost << address;
+        cmdWriteAllFlash_Click();
+        QCOMPARE(grid(0)->TextMatrix(row, 1), texts[row - 1]);
+        QVERIFY(CommStatusPanel::instance().text() != kOk);
+        // The image shows what the module holds (the shared byte's other row wrote its half).
+        QCOMPARE(imageCell(address), QStringLiteral("%1").arg(registers[static_cast<size_t>(address)], 2, 16, QChar(u'0')).toUpper());
+        QCOMPARE(int(registers[static_cast<size_t>(address)]) & (firstReadOnly ? 0xF0 : 0xFF), 0x10);
     }
 
     // The cell editor's Enter whose read-back fails: the cell shows the typed value, the
