@@ -364,8 +364,11 @@ QString rowsWithoutValueRemedy()
     }
     if (boxesDiffer) {
         QStringList states;
-        for (size_t i = 0; i < boxes.size(); ++i)
-            states << QStringLiteral("ID #%1 ").arg(i + 1) + checkedText(loaded.customerIds[i]);
+        // Only the boxes that changed: the others need nothing, and not every box is shown.
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (boxes[i] != loaded.customerIds[i])
+                states << QStringLiteral("ID #%1 ").arg(i + 1) + checkedText(loaded.customerIds[i]);
+        }
         steps << QStringLiteral("set the customer-ID boxes back (") + states.join(QStringLiteral(", ")) + u')';
     }
     const QString reload = QStringLiteral("load the constants file again (File > Open Gas Gauge EEPROM Constants); ")

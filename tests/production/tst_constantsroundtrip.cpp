@@ -257,8 +257,8 @@ private slots:
         QCOMPARE(dialogs->shown.size(), 1);
         QVERIFY2(dialogs->shown[0].text.startsWith(
                      "The module was not tested: in the constants in use, \"Customer ID #1\" has no value (it takes one or two hex digits). To keep "
-                     "the production run going, set the customer-ID boxes back (ID #1 unchecked, ID #2 unchecked, "
-                     "ID #3 unchecked), as the constants file was loaded. Otherwise load "),
+                     "the production run going, set the customer-ID boxes back (ID #1 unchecked), as the constants "
+                     "file was loaded. Otherwise load "),
             qPrintable(dialogs->shown[0].text));
         QVERIFY(mem->link().written.isEmpty());
         QCOMPARE(mem->gauge().committedEeprom(), sim::GaugeModel::defaultEeprom());
