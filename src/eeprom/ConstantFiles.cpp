@@ -181,14 +181,7 @@ bool sameByte(const ConstantRow& row, const QString& a, const QString& b, const 
     if (a.trimmed() == b.trimmed())
         return true;
     const RowByte x = rowByteFromText(row, a, context, 0);
-    const RowByte y = rowByteFromText(row, b, context, 0);
-    const uint8_t bits = fieldBits(x.field.type);
-    return x.entry == RowEntry::Ok && y.entry == RowEntry::Ok && (x.byte & bits) == (y.byte & bits);
-}
-
-QString keyAndText(const QString& key, const QString& text)
-{
-    return quoted(key) + QStringLiteral(" (") + quoted(text) + u')';
+    return x.entry == RowEntry::Ok && rowFieldHolds(row, b, context, x.byte);
 }
 
 } // namespace
@@ -230,7 +223,7 @@ FileRowTexts rowTextsOf(const ProfileLookup& lookup, ConstantView view, const Ro
                 found = name;
                 value = text;
             } else if (!sameByte(row, value, text, context)) {
-                out.conflicts << keyAndText(found, value) + QStringLiteral(" and ") + keyAndText(name, text)
+                out.conflicts << nameWithText(found, value) + QStringLiteral(" and ") + nameWithText(name, text)
                         + QStringLiteral(" give one row two different bytes");
             }
         }
@@ -251,9 +244,9 @@ std::optional<float> senseResistorOf(const ProfileLookup& lookup, QString* error
             if (text.trimmed().isEmpty())
                 *error = quoted(key) + QStringLiteral(" is missing");
             else if (platform::isNumericWhole(text))
-                *error = keyAndText(key, text) + QStringLiteral(" is a number too large for a sense resistor");
+                *error = nameWithText(key, text) + QStringLiteral(" is a number too large for a sense resistor");
             else
-                *error = keyAndText(key, text) + QStringLiteral(" is not a number greater than 0");
+                *error = nameWithText(key, text) + QStringLiteral(" is not a number greater than 0");
         }
         return std::nullopt;
     }

@@ -208,11 +208,16 @@ bool rowHoldsValue(const ConstantRow& row, const QString& text, const RowContext
     return rowValueFault(row, text, context) == ValueFault::None;
 }
 
+QString nameWithText(const QString& name, const QString& text)
+{
+    return quoted(name) + QStringLiteral(" (") + quoted(text) + u')';
+}
+
 bool rowTakesHex(const ConstantRow& row, const CustomerIds& ids) { return rowField(row, ids).type == kHexByte; }
 
 QString describeValueFault(const QString& name, const QString& text, ValueFault fault, bool hexRow)
 {
-    const QString shown = quoted(name) + QStringLiteral(" (") + quoted(text) + u')';
+    const QString shown = nameWithText(name, text);
     switch (fault) {
     case ValueFault::None: break;
     case ValueFault::Empty:

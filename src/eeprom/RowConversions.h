@@ -118,6 +118,9 @@ enum class ValueFault {
 ValueFault rowValueFault(const ConstantRow& row, const QString& text, const RowContext& context);
 bool rowHoldsValue(const ConstantRow& row, const QString& text, const RowContext& context);
 
+// A name with the text it holds, as the messages about texts show them: `"Initial LMD" ("99x8")`.
+QString nameWithText(const QString& name, const QString& text);
+
 // What a row takes, for a message about a text that is no value of it: `"Initial LMD"
 // ("99x8") is not a number`, `"Pack Configuration" has no value (it takes one or two hex
 // digits)`. `hexRow`: the row takes a hex byte, with the boxes as they are.
