@@ -57,6 +57,7 @@ int main(int argc, char** argv)
     f.txtRs->setText(QStringLiteral("20"));
     f.ChkEngUnits[0]->setChecked(true);
     bShowAutoProgMsg = false;
+    constantsEditAllowed = true; // the "Engineering" page after a master login
 
     const double wait = static_cast<double>(sngWriteDelay);
     // 7 whole-byte rows: the read and the field's wait; 6 bit-field rows: a first read too.

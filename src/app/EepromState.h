@@ -15,6 +15,10 @@ inline bool bFlashIdle = true;
 // the master password grants it, and every page-tab click takes it back first. The editor
 // programs the module's EEPROM, which the login reserves for the master password.
 inline bool constantsEditAllowed = false;
+// The "Engineering" page is shown after a login without the master password (or a Cancel):
+// the page disabled Read EEPROM and Write all EEPROM, and nothing enables them again (a
+// load included) until a page-tab click ends that visit.
+inline bool eepromButtonsLocked = false;
 // The constants grids hold data read from the gauge or a file.
 inline bool bFlashDataValid = false;
 // The auto-programming reminder is shown before Write all EEPROM.

@@ -202,6 +202,9 @@ public:
     std::array<int16_t, 2> bCustIdClicked {};
     bool bEditArmed = false; // a press right of 1680 twips armed the constants cell editor
     int16_t iEditGrid = 0;   // grid of the last editor click (0 or 2)
+    // Row of that grid the open constants cell editor stands over: its Enter writes this row,
+    // wherever the grid's current row has moved since.
+    int16_t iEditRow = 0;
     QString vBackColor;      // "Background Color" setting, as text until applied
     int16_t iNumSBSRegs = 0;
     // The data log: the open log's file number (0: no log runs), the samples written since

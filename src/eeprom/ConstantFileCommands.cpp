@@ -9,6 +9,7 @@
 #include "app/ProductionState.h"
 #include "eeprom/ConstantFiles.h"
 #include "eeprom/ConstantRows.h"
+#include "eeprom/EepromCommands.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
 #include "platform/Dialogs.h"
@@ -195,10 +196,13 @@ void mnuFileOpenDataEEPROM_Click()
         fileError(kOpenError, error);
         return;
     }
+    // The file rewrites the grids under an open cell editor, whose Enter would write its text
+    // to a row the file has given another value or meaning.
+    hideFlashEditors();
     showFile(f, *file);
     startProductionRun(f);
     pointer.restore();
-    f.cmdWriteAllFlash->setEnabled(true);
+    offerWriteAllFlash();
     bFlashDataValid = true;
     f.mnuFileSaveDataEEPROM->setEnabled(true);
     bConstantsLoaded = true;

@@ -142,6 +142,40 @@ bool refuseTextWithoutValue(const ConstantRow& row, const QString& name, const Q
     return true;
 }
 
+// The customer-ID boxes as they were when the open editor was opened: they decide how its
+// row reads the text typed.
+CustomerIds editorBoxes {};
+
+// Read EEPROM and Write all EEPROM program or read the module's constants, which the master
+// login reserves to the engineer: without it they send nothing, whatever reached them.
+bool eepromCommandsAllowed() { return constantsEditAllowed; }
+
+// The grid's keys move its current cell away from the cell the editor stands over: the
+// editor closes rather than stay over a row the grid has left.
+class GridKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End: hideFlashEditors(); break;
+            default: break;
+            }
+        }
+        return false;
+    }
+};
+
 // Clicks on a tab strip close the editors.
 class ClickFilter : public QObject {
 public:
@@ -160,7 +194,7 @@ protected:
 
 void cmdReadAllFlash_Click()
 {
-    if (boardBusy())
+    if (boardBusy() || !eepromCommandsAllowed())
         return;
     Form2& f = Form2::instance();
     if (!senseResistorValid(f.txtRs->text())) {
@@ -190,8 +224,10 @@ void cmdReadAllFlash_Click()
         }
         ShowEEImage();
     }
-    f.cmdReadAllFlash->setEnabled(true);
-    f.cmdWriteAllFlash->setEnabled(true);
+    // Only the login enables the two buttons again: a page left in the meantime keeps them
+    // as it set them.
+    f.cmdReadAllFlash->setEnabled(eepromCommandsAllowed());
+    f.cmdWriteAllFlash->setEnabled(eepromCommandsAllowed());
     bFlashDataValid = true;
     f.mnuFileSaveDataEEPROM->setEnabled(true);
     f.cmdReadAllFlash->setFocus();
@@ -202,7 +238,7 @@ void cmdReadAllFlash_Click()
 
 void cmdWriteAllFlash_Click()
 {
-    if (boardBusy())
+    if (boardBusy() || !eepromCommandsAllowed())
         return;
     Form2& f = Form2::instance();
     // Every row is written, so every named row needs a value first: an empty or unreadable
@@ -225,6 +261,9 @@ void cmdWriteAllFlash_Click()
         BoardBusy busy;
         BusyGuard guard;
         f.SetMenuPattern(1);
+        // Every row's cell is rewritten and the grid's current row moves to the last: an
+        // open editor would write its text to whatever row that is.
+        hideFlashEditors();
         f.tmrScan->stop();
         if (bShowAutoProgMsg)
             showAutoProgramMsg(&f);
@@ -250,10 +289,19 @@ void cmdWriteAllFlash_Click()
         }
         ShowEEImage();
     }
-    f.cmdReadAllFlash->setEnabled(true);
-    f.cmdWriteAllFlash->setEnabled(true);
+    f.cmdReadAllFlash->setEnabled(eepromCommandsAllowed());
+    f.cmdWriteAllFlash->setEnabled(eepromCommandsAllowed());
     f.SetMenuPattern(100);
     ShowCommStatus(firstFailure);
+}
+
+void offerWriteAllFlash()
+{
+    // Elsewhere than on a restricted "Engineering" page the button is enabled as before; on
+    // another page it is hidden, and the next visit of "Engineering" decides by its login
+    // what it offers. The click itself refuses without the master login.
+    if (!eepromButtonsLocked)
+        Form2::instance().cmdWriteAllFlash->setEnabled(true);
 }
 
 void gFlash_MouseDown(int16_t, int16_t, int16_t, float X, float)
@@ -279,9 +327,11 @@ void gFlash_Click(int16_t Index)
     if (row && idleHalfOfCustomerId(*row, customerIdBoxes()))
         f.bEditArmed = false;
     QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(Index)];
-    if (grid->Col() == 1 && f.bEditArmed)
+    if (grid->Col() == 1 && f.bEditArmed) {
+        f.iEditRow = static_cast<int16_t>(grid->Row());
+        editorBoxes = customerIdBoxes();
         placeEditor(grid, editor);
-    else
+    } else
         editor->hide();
     f.bEditArmed = false;
 }
@@ -295,12 +345,21 @@ void txtFlashWrite_KeyPress(int16_t, int16_t KeyAscii)
     if (KeyAscii != kEnter || boardBusy())
         return;
     Form2& f = Form2::instance();
-    // The row and the text are those the engineer typed at; nothing that runs during the
-    // waits below (another click, a nested read) may redirect the write.
-    const auto gridIndex = constantsGridInUse();
+    // The row is the one the editor was opened over and the text the one typed there,
+    // wherever the grid's current row has moved since; nothing that runs during the waits
+    // below (another click, a nested read) may redirect the write.
+    const int16_t gridIndex = f.iEditGrid == 0 ? 0 : 2;
     platform::FlexGrid* grid = f.gFlash[static_cast<size_t>(gridIndex)];
     QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(gridIndex)];
-    const int row = grid->Row();
+    // Only an open editor over the grid in use writes, under the master login, and only while
+    // its row reads as it did when it opened: a view or customer-ID box changed since gives
+    // the text another meaning, or the row another byte. Such an editor closes unwritten.
+    if (!constantsEditAllowed || editor->isHidden() || gridIndex != constantsGridInUse()
+        || customerIdBoxes() != editorBoxes) {
+        hideFlashEditors();
+        return;
+    }
+    const int row = f.iEditRow;
     QString text = editor->text();
     const ConstantRow* edited = constantRow(static_cast<ConstantView>(gridIndex), row);
     // The row reads the text with the resistor, units and boxes as they are now; the guard
@@ -383,6 +442,8 @@ void connectEepromCommandHandlers(Form2& f)
                 static_cast<float>(y));
         });
         QObject::connect(grid, &platform::FlexGrid::Click, &f, [index] { gFlash_Click(index); });
+        if (i != 1)
+            grid->installEventFilter(new GridKeyFilter(grid));
     }
     for (int i : {0, 2}) {
         QLineEdit* editor = f.txtFlashWrite[static_cast<size_t>(i)];

@@ -9,6 +9,9 @@ class Form2;
 
 void cmdReadAllFlash_Click();
 void cmdWriteAllFlash_Click();
+// A load offers Write all EEPROM: it enables the button, except on an "Engineering" page
+// opened without the master login.
+void offerWriteAllFlash();
 void gFlash_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
 void gFlash_Click(int16_t Index);
 void txtFlashWrite_KeyPress(int16_t Index, int16_t KeyAscii);

@@ -12,6 +12,7 @@
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
 #include "eeprom/ConstantRows.h"
+#include "eeprom/EepromCommands.h"
 #include "eeprom/FlashRows.h"
 #include "eeprom/RowConversions.h"
 #include "platform/Controls.h"
@@ -437,6 +438,9 @@ void chkUseAsId_MouseDown(int16_t Index)
 void chkUseAsId_Click(int16_t Index)
 {
     Form2& f = Form2::instance();
+    // The box renames rows and changes how they read: an open cell editor would write its
+    // text to a row that now means another thing.
+    hideFlashEditors();
     const bool id1 = f.chkUseAsId[0]->isChecked();
     const bool id2 = f.chkUseAsId[1]->isChecked();
     const bool id3 = f.chkUseAsId[2]->isChecked();

@@ -73,12 +73,15 @@ void commonPart(Form2& f, int16_t Index)
     clearModuleState();
 
     // Whatever page comes next, the constants editor is closed and locked until the
-    // "Engineering" branch grants it again.
+    // "Engineering" branch grants it again. The test grid's register editor closes too: the
+    // next page may change the units and the sense resistor its Enter scales by.
     constantsEditAllowed = false;
+    eepromButtonsLocked = false;
     for (QWidget* w : {static_cast<QWidget*>(f.cmdReadAllFlash), static_cast<QWidget*>(f.cmdWriteAllFlash),
              static_cast<QWidget*>(f.txtRs), static_cast<QWidget*>(f.lblGeneric[19]),
              static_cast<QWidget*>(f.lblGeneric[20]), static_cast<QWidget*>(f.txtFlashWrite[0]),
-             static_cast<QWidget*>(f.txtFlashWrite[2]), static_cast<QWidget*>(f.lblPass),
+             static_cast<QWidget*>(f.txtFlashWrite[2]), static_cast<QWidget*>(f.txtSbsWrite),
+             static_cast<QWidget*>(f.lblPass),
              static_cast<QWidget*>(f.lblFail), static_cast<QWidget*>(f.lblCancel),
              static_cast<QWidget*>(f.ChkEngUnits[0]), static_cast<QWidget*>(f.ChkEngUnits[1])})
         w->hide();
@@ -184,6 +187,7 @@ void engineeringPage(Form2& f)
     f.chkUseAsId[1]->setEnabled(open);
     f.ChkEngUnits[0]->setEnabled(open);
     constantsEditAllowed = open;
+    eepromButtonsLocked = bRestricted;
 
     placeTabStrips(f, 3710, 4520);
     enableConstantsFileItems(f);

@@ -202,6 +202,7 @@ void setIdleStateAndMenus(Form2& f)
 {
     step([] { bFlashIdle = true; });
     step([] { constantsEditAllowed = false; }); // no login yet: the constants editor stays shut
+    step([] { eepromButtonsLocked = false; });
     step([&f] { f.tmrAutotest->stop(); });
     // The serial link always hands over raw bytes; there is no text mode to switch off.
     step([&f] {

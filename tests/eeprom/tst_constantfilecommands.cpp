@@ -188,6 +188,8 @@ private slots:
         InitTestGrids();
         gStats = ProductionStats {};
         bFlashDataValid = false;
+        constantsEditAllowed = true; // the "Engineering" page after a master login
+        eepromButtonsLocked = false;
         f.txtRs->setText(QStringLiteral("20"));
         useView(true);
         dialogs->shown.clear();

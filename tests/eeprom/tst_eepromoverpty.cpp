@@ -55,6 +55,7 @@ private slots:
         f.txtRs->setText(QStringLiteral("20"));
         bShowAutoProgMsg = false;
         bFlashIdle = true;
+        constantsEditAllowed = true; // the "Engineering" page after a master login
         f.ChkEngUnits[0]->setChecked(true);
         QVERIFY(bUseEngUnits);
         dialogs->shown.clear();

@@ -7,6 +7,7 @@
 #include "ProductionFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/Form2.h"
+#include "app/EepromState.h"
 #include "app/ProductionState.h"
 #include "eeprom/ConstantFileCommands.h"
 #include "eeprom/EepromCommands.h"
@@ -89,6 +90,7 @@ private slots:
         Form2& f = Form2::instance();
         f.txtRs->setText(QStringLiteral("20"));
         f.ChkEngUnits[0]->setChecked(true);
+        constantsEditAllowed = true; // the "Engineering" page after a master login
         cmdReadAllFlash_Click();
         const QString saved = files.filePath(QStringLiteral("module.gg"));
         dialogs->fileAnswers.enqueue(saved);
