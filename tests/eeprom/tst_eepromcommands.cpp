@@ -6,12 +6,14 @@
 #include "ScriptedDialogs.h"
 #include "app/AppState.h"
 #include "app/EepromState.h"
+#include "app/ProductionState.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
 #include "comm/CommState.h"
 #include "comm/CommStatus.h"
 #include "comm/Communication.h"
 #include "comm/Miscellaneous.h"
+#include "eeprom/ConstantFileCommands.h"
 #include "eeprom/EepromCommands.h"
 #include "eeprom/FlashGrids.h"
 #include "eeprom/FlashRows.h"
@@ -554,13 +556,97 @@ private slots:
         QCOMPARE(grid(2)->TextMatrix(2, 1), QStringLiteral("77"));
     }
 
-    void writeAllLeavesTheEditorOpen()
+    // Enter writes the row the editor was opened over, whatever row the grid has made
+    // current since (a press released off the grid moves it without reopening the editor).
+    void enterWritesTheRowTheEditorWasOpenedOver()
     {
-        QLineEdit* editor = openEditor(0, 2);
+        cmdReadAllFlash_Click();
+        const QStringList before = values(0);
+        QLineEdit* editor = openEditor(0, 1); // "Initial LMD"
+        editor->setText(QStringLiteral("100"));
+        grid(0)->setRow(7);
+        mem->clearFrames();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QSet<int> written;
+        for (const QByteArray& frame : mem->frames()) {
+            if (static_cast<uint8_t>(frame[1]) == 0x51)
+                written << static_cast<uint8_t>(frame[2]);
+        }
+        QCOMPARE(written, (QSet<int> {0x6E, 0x76}));
+        QCOMPARE(int(mem->peek(0x76)), 3); // 100 mAh at 38.4 mAh a count
+        QStringList after = before;
+        after[0] = QStringLiteral("115");
+        QCOMPARE(values(0), after);
         QVERIFY(!editor->isHidden());
-        cmdWriteAllFlash_Click();
+    }
+
+    // Whatever changes the grid under an open editor closes it unwritten: its Enter would
+    // write the text to the row the grid has moved to, or read it as that row reads now.
+    void whatChangesTheGridClosesTheEditor_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("Write all EEPROM") << "write all";
+        QTest::newRow("a customer-ID box") << "box";
+        QTest::newRow("a file that checks a customer-ID box") << "load with box";
+        QTest::newRow("a file") << "load";
+        QTest::newRow("the grid's Down key") << "down";
+    }
+    void whatChangesTheGridClosesTheEditor()
+    {
+        QFETCH(QString, change);
+        Form2& f = Form2::instance();
+        for (QCheckBox* box : f.chkUseAsId)
+            box->setChecked(false);
+        mem->poke(0x7C, 0x03); // the pack configuration allows both customer IDs
+        mem->poke(0x7F, 0xA3);
+        cmdReadAllFlash_Click();
+        const QString file = iniDir.filePath(change + QStringLiteral(".gg"));
+        if (change.startsWith(QLatin1String("load"))) {
+            dialogs->fileAnswers.enqueue(file);
+            mnuFileSaveDataEEPROM_Click();
+            if (change == QLatin1String("load with box")) {
+                QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Use CustID1", "True", file));
+                QVERIFY(WriteProfileString("Gas Gauge EEPROM Constants", "Customer ID #1", "A3", file));
+            }
+        }
+        QLineEdit* editor = openEditor(0, 12); // "Temperature Comp Gain": the high nibble of &H7F
         QVERIFY(!editor->isHidden());
-        QVERIFY(editor->isEnabled());
+        editor->setText(QStringLiteral("1"));
+
+        if (change == QLatin1String("write all")) {
+            cmdWriteAllFlash_Click();
+        } else if (change == QLatin1String("box")) {
+            f.chkUseAsId[0]->setChecked(true);
+        } else if (change.startsWith(QLatin1String("load"))) {
+            dialogs->fileAnswers.enqueue(file);
+            mnuFileOpenDataEEPROM_Click();
+            QVERIFY(bConstantsLoaded);
+            QCOMPARE(f.chkUseAsId[0]->isChecked(), change == QLatin1String("load with box"));
+        } else {
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(grid(0), Qt::Key_Down);
+        }
+        QVERIFY(editor->isHidden());
+        QVERIFY(dialogs->texts().isEmpty());
+
+        mem->clearFrames();
+        txtFlashWrite_KeyPress(0, 13);
+        QVERIFY(mem->frames().isEmpty());
+        QCOMPARE(int(mem->peek(0x7F)), 0xA3);
+    }
+
+    // The editor programs the module: Enter without the master login writes nothing, however
+    // the editor came to be open.
+    void enterWithoutTheLoginWritesNothing()
+    {
+        QLineEdit* editor = openEditor(0, 1);
+        QVERIFY(!editor->isHidden());
+        editor->setText(QStringLiteral("100"));
+        constantsEditAllowed = false;
+        mem->clearFrames();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(mem->frames().isEmpty());
+        QVERIFY(editor->isHidden());
     }
 
     void deadLinkIsShown()

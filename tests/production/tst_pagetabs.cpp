@@ -18,7 +18,9 @@
 #include "platform/Controls.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
+#include "eeprom/ConstantFileCommands.h"
 #include "production/PageTabs.h"
+#include "production/TestGrids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
 #include <optional>
 
 using namespace production_test;
@@ -132,6 +135,28 @@ class TestPageTabs : public QObject {
         QTest::keyClicks(editor, QStringLiteral("100"));
         QTest::keyClick(editor, Qt::Key_Return);
         return true;
+    }
+    // A good constants file (engineering units, 20 mOhm, no customer-ID box set), chosen
+    // in the open dialog and loaded.
+    void loadAGoodFile()
+    {
+        const QString path = iniDir.filePath(QStringLiteral("good.gg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Device]\r\nName=kr4470X\r\n[Configuration]\r\nData Units=Engineering\r\n"
+                   "[Gas Gauge EEPROM Constants]\r\nInitial LMD=500\r\nEDVF Threshold=3000\r\n"
+                   "EDV1 Threshold=3200\r\nInitial Standby Load=3.0\r\nDigital Filter Threshold=60.0\r\n"
+                   "Self Discharge Rate (y)=1.17\r\nTaper Current=96.0\r\nPack Configuration=43\r\n"
+                   "Customer ID#3=33\r\nDsg Rate Comp Gain=10.1\r\nDsg Rate Comp Thresh=0\r\n"
+                   "Temperature Comp Gain=1.0\r\nTemperature Comp Offset=0\r\nSense Resistor=20\r\n");
+        file.close();
+        dialogs->fileAnswers.enqueue(path);
+        mnuFileOpenDataEEPROM_Click();
+        QVERIFY(bConstantsLoaded);
+    }
+    std::array<uint8_t, 10> committedEeprom() const
+    {
+        return mem->withBoard([](sim::BoardSim& b) { return b.gauge().committedEeprom(); });
     }
     uint8_t committedInitialLmd() const
     {
@@ -413,6 +438,97 @@ private slots:
         QTest::mouseClick(f.cmdReadAllFlash, Qt::LeftButton);
         QVERIFY(f.cmdWriteAllFlash->isEnabled());
         QVERIFY(f.mnuFileSaveDataEEPROM->isEnabled());
+    }
+
+    // Reading and writing the EEPROM constants is the master login's: a load on the page
+    // opened without it enables neither button, and neither click sends anything, however
+    // it is reached. With the master login a load enables Write all, which writes the file.
+    void eepromButtonsOnlyAfterTheMasterLogin_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<bool>("master");
+        QTest::newRow("Cancel") << "Cancel" << false;
+        QTest::newRow("the operator password") << "0" << false;
+        QTest::newRow("a wrong password") << "wrong" << false;
+        QTest::newRow("the master password") << "tqzw" << true;
+    }
+    void eepromButtonsOnlyAfterTheMasterLogin()
+    {
+        QFETCH(QString, login);
+        QFETCH(bool, master);
+        Form2& f = Form2::instance();
+        f.txtRs->setText(QStringLiteral("20"));
+        if (login == "wrong")
+            visitEngineeringWithAWrongPassword();
+        else
+            visitEngineering(login == "Cancel" ? std::nullopt : std::optional<QString>(login));
+        const std::array<uint8_t, 10> before = committedEeprom();
+        mem->link().written.clear();
+        dialogs->shown.clear(); // "Incorrect Password"
+        bShowAutoProgMsg = false;
+
+        loadAGoodFile();
+        QVERIFY(dialogs->texts().isEmpty());
+        QCOMPARE(f.cmdWriteAllFlash->isEnabled(), master);
+        QCOMPARE(f.cmdReadAllFlash->isEnabled(), master);
+        QVERIFY(sent().isEmpty()); // the file sets no box: the load itself reads nothing
+
+        cmdWriteAllFlash_Click();
+        cmdReadAllFlash_Click();
+        if (!master) {
+            QVERIFY(sent().isEmpty());
+            QCOMPARE(committedEeprom(), before);
+            QVERIFY(!f.cmdWriteAllFlash->isEnabled());
+            QVERIFY(!f.cmdReadAllFlash->isEnabled());
+            return;
+        }
+        const std::array<uint8_t, 10> file {0x0D, 0x77, 0x90, 0x0A, 0xA2, 0x0A, 0x43, 0x33, 0x68, 0xA0};
+        QCOMPARE(committedEeprom(), file);
+        QVERIFY(f.cmdWriteAllFlash->isEnabled());
+        QVERIFY(f.cmdReadAllFlash->isEnabled());
+    }
+
+    // A load on "Load EEPROM" leaves Write all as before for the "Engineering" page's next
+    // visit to decide by its login.
+    void loadElsewhereLeavesWriteAllToTheNextVisit()
+    {
+        Form2& f = Form2::instance();
+        f.txtRs->setText(QStringLiteral("20"));
+        txtPage_Click(1);
+        loadAGoodFile();
+        visitEngineering(QStringLiteral("0"));
+        QVERIFY(!f.cmdWriteAllFlash->isEnabled());
+        txtPage_Click(1);
+        loadAGoodFile();
+        visitEngineering(QStringLiteral("tqzw"));
+        QVERIFY(f.cmdWriteAllFlash->isEnabled());
+    }
+
+    // The test grid's register editor closes with the page: the next page may switch the
+    // units or the sense resistor its Enter scales by, which would rescale what was typed.
+    void registerEditorClosesWithThePage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("Test Menu") << 0;
+        QTest::newRow("Load EEPROM") << 1;
+        QTest::newRow("Engineering") << 2;
+    }
+    void registerEditorClosesWithThePage()
+    {
+        QFETCH(int, page);
+        Form2& f = Form2::instance();
+        f.txtRs->setText(QStringLiteral("20"));
+        f.gSBS[0]->setRow(2); // as the press on its "Pass / Fail" cell makes it current
+        f.gSBS[0]->setCol(1);
+        gSBS_MouseDown(0, 1, 0, 1950, 800);
+        gSBS_MouseUp(0, 1, 0, 1950, 800);
+        QVERIFY(!f.txtSbsWrite->isHidden());
+        QCOMPARE(int(f.iSbsEditRow), 2);
+        f.txtSbsWrite->setText(QStringLiteral("100"));
+        if (page == 2)
+            answerLogin(QStringLiteral("tqzw"));
+        txtPage_Click(static_cast<int16_t>(page));
+        QVERIFY(f.txtSbsWrite->isHidden());
     }
 
     void evmManufacturerNeverSeesWriteAll()
