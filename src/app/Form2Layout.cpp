@@ -27,11 +27,25 @@ constexpr uint32_t kTabBack = 0x5A3A1E;    // dark slate blue behind the tab cap
 constexpr uint32_t kTabCaption = 0xE0E0E0; // resting caption colour of the page tabs
 constexpr uint32_t kRunCaption = 0xC0C0C0; // START and STOP
 
+// A label whose caption never changes; the caption is its accessible name.
 QLabel* label(QWidget* parent, const QString& text, double l, double t, double w, double h)
 {
     auto* lbl = new QLabel(text, parent);
     setGeometryTwips(lbl, l, t, w, h);
     lbl->setAccessibleName(text);
+    return lbl;
+}
+
+// A label whose caption the program changes as it runs. It gets no fixed accessible name:
+// Qt then reads its caption as the name and announces each new caption as a name change,
+// so a screen reader never reads an old caption. `purpose` (may be empty) says what the
+// caption is about.
+QLabel* changingLabel(
+    QWidget* parent, const QString& text, const QString& purpose, double l, double t, double w, double h)
+{
+    auto* lbl = new QLabel(text, parent);
+    setGeometryTwips(lbl, l, t, w, h);
+    lbl->setAccessibleDescription(purpose);
     return lbl;
 }
 
@@ -113,9 +127,10 @@ platform::FlexGrid* grid(QWidget* parent, const QString& name, double l, double 
     return g;
 }
 
+// A verdict label; "Cancel" turns into "Error" after a failure, so the caption is the name.
 QLabel* verdict(QWidget* parent, const QString& text, uint32_t back, uint32_t fore)
 {
-    auto* lbl = label(parent, text, 4560, 180, 3720, 780);
+    auto* lbl = changingLabel(parent, text, QString(), 4560, 180, 3720, 780);
     lbl->setAlignment(Qt::AlignCenter);
     QFont f = lbl->font();
     f.setPointSize(22);
@@ -279,8 +294,8 @@ void Form2::buildFlashPanel(QWidget* client)
         txtBitBold[static_cast<size_t>(16 + bit)]
             = bitBox(picFlash, QString::fromLatin1(kPackBits[bit]), left, 2640, 360, 285);
     }
-    lblChgTermVltg = label(picFlash, QString(), 4680, 3240, 2640, 240);
-    lblChgTermVltg->setAccessibleName(QStringLiteral("Charge termination voltage"));
+    lblChgTermVltg
+        = changingLabel(picFlash, QString(), QStringLiteral("Charge termination voltage"), 4680, 3240, 2640, 240);
 
     // Customer ID group: bytes 7F, 7E, 7D can hold customer IDs instead of constants.
     shpCustID = shape(picFlash, 7530, 2160, 990, 2280, 1, 0x808080);
@@ -315,8 +330,7 @@ void Form2::buildFlashPanel(QWidget* client)
 
     lblGeneric[21] = label(picFlash, QStringLiteral("Write NAC to:"), 4620, 5490, 1440, 255);
     txtWriteNac = textBox(picFlash, QStringLiteral("Write NAC to:"), 6060, 5460, 900, 300);
-    lblUnit = label(picFlash, QString(), 7020, 5490, 700, 255);
-    lblUnit->setAccessibleName(QStringLiteral("Unit"));
+    lblUnit = changingLabel(picFlash, QString(), QStringLiteral("Unit"), 7020, 5490, 700, 255);
 }
 
 void Form2::buildRegisterPanel(QWidget* client)
@@ -406,8 +420,9 @@ void Form2::buildHiddenPanels(QWidget* client)
 
 void Form2::buildStatusBar()
 {
+    // Shows the last transfer's status; its caption is its accessible name (see changingLabel).
     sbrPanel1 = new QLabel(this);
-    sbrPanel1->setAccessibleName(QStringLiteral("Communication status"));
+    sbrPanel1->setAccessibleDescription(QStringLiteral("Communication status"));
     sbrPanel1->setMinimumWidth(300);
     statusBar()->addWidget(sbrPanel1, 1);
     statusBar()->setSizeGripEnabled(false);
