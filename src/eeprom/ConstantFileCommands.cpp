@@ -220,7 +220,9 @@ void mnuFileSaveDataEEPROM_Click()
     const Form2& f = Form2::instance();
     const QString lacking = rowsWithoutValueIn(constantsGridInUse());
     if (!lacking.isEmpty()) {
-        fileError(kSaveError, lacking);
+        // The same way out as START's and Write all's refusals: a view switched after a load
+        // empties the grid in use, and the loaded texts wait in the other one.
+        fileError(kSaveError, lacking + QStringLiteral(". ") + rowsWithoutValueRemedy());
         return;
     }
     const QString rs = f.txtRs->text().trimmed(); // as the file will hold it

@@ -222,6 +222,14 @@ FileRowTexts rowTextsOf(const ProfileLookup& lookup, ConstantView view, const Ro
             if (found.isEmpty()) {
                 found = name;
                 value = text;
+                continue;
+            }
+            // Every text is judged as a single one would be: a second text read only for its
+            // leading number ("C9" as 0, "51abc" as 51) could pass for the first one's byte.
+            // The first text is judged with the file's other rows, so its fault is named once.
+            const ValueFault fault = rowValueFault(row, text, context);
+            if (fault != ValueFault::None) {
+                out.conflicts << describeValueFault(name, text, fault, rowTakesHex(row, context.customerIds));
             } else if (!sameByte(row, value, text, context)) {
                 out.conflicts << nameWithText(found, value) + QStringLiteral(" and ") + nameWithText(name, text)
                         + QStringLiteral(" give one row two different bytes");

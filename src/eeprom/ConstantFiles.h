@@ -76,9 +76,11 @@ QStringList valuesOf(const ProfileLookup& lookup, const QString& section, const 
 // goes by with the context's boxes (namesOfRow). `names`: the name a row is reported under,
 // the key its text was found under or else its first name (empty for the idle half of a
 // customer-ID byte, which has none and gets an empty text). A row holding texts under two
-// names that give different bytes (compared by the row's conversion, so "12" and "12.0" of a
-// decimal byte agree) has two values for one byte: `conflicts` names both keys with their
-// texts, and the row gets the first one.
+// names must hold one value twice: `conflicts` names a later text that is no value of the
+// row (as rowValueFault judges a single text; the first text is left to the caller's
+// judgement), and both keys with their texts when they give different bytes (compared by
+// the row's conversion, so "12" and "12.0" of a decimal byte agree). The row gets the first
+// text.
 struct FileRowTexts {
     QStringList names;
     QStringList values;
@@ -105,6 +107,6 @@ struct ConstantsFileContents {
 // resistor. The rows are judged with the sense resistor the load leaves in use and the
 // file's units and boxes. nullopt, with a description for the message, when the file is
 // damaged: a sense resistor that is no number, a row with two different values, or a named
-// row whose text is no value of its row.
+// row with a text that is no value of its row (under any of its names).
 std::optional<ConstantsFileContents> readConstantsFile(
     const ProfileLookup& lookup, const QStringList& hexAddresses, QString* error);

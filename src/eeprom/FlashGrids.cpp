@@ -361,7 +361,10 @@ QString rowsWithoutValueRemedy()
     const bool boxesDiffer = boxes != loaded.customerIds;
     QStringList steps;
     if (viewDiffers) {
-        steps << QStringLiteral("switch \"Display Engineering Units\" back to ") + checkedText(loaded.engineering);
+        // The box shows only on that page, and takes a click only after that login.
+        steps << QStringLiteral("switch \"Display Engineering Units\" (on the \"Engineering\" page, after the "
+                                "master-password login) back to ")
+                + checkedText(loaded.engineering);
     }
     if (boxesDiffer) {
         QStringList states;

@@ -192,6 +192,7 @@ private slots:
         eepromButtonsLocked = false;
         f.txtRs->setText(QStringLiteral("20"));
         useView(true);
+        loadedConstantsView.reset(); // each case starts as a program that has loaded no file
         dialogs->shown.clear();
     }
 
@@ -491,6 +492,21 @@ private slots:
         QTest::newRow("two values for one row")
             << true << -1 << QByteArray("Customer ID#3=3C") << QByteArray("Customer ID#3=51")
             << "\"Customer ID#3\" (\"51\") and \"Initial Max Load\" (\"3C\") give one row two different bytes";
+        // Each text of a row is a value on its own, not the number it starts with.
+        QTest::newRow("raw view, hex text under the other name")
+            << false << -1 << QByteArray("Customer ID#3=60\r\nInitial Max Load=60")
+            << QByteArray("Customer ID#3=0\r\nInitial Max Load=C9") << "\"Initial Max Load\" (\"C9\") is not a number";
+        QTest::newRow("raw view, trailing letters under the other name")
+            << false << -1 << QByteArray("Customer ID#3=60\r\nInitial Max Load=60")
+            << QByteArray("Customer ID#3=51\r\nInitial Max Load=51abc")
+            << "\"Initial Max Load\" (\"51abc\") is not a number";
+        QTest::newRow("raw view, no value under either name")
+            << false << -1 << QByteArray("Customer ID#3=60\r\nInitial Max Load=60")
+            << QByteArray("Customer ID#3=C9\r\nInitial Max Load=51abc")
+            << "\"Initial Max Load\" (\"51abc\") is not a number; \"Customer ID#3\" (\"C9\") is not a number";
+        QTest::newRow("no hex byte under the other name")
+            << true << -1 << QByteArray("Initial Max Load=3C") << QByteArray("Initial Max Load=3G")
+            << "\"Initial Max Load\" (\"3G\") is not one or two hex digits";
         QTest::newRow("sense resistor missing")
             << false << -1 << QByteArray("Sense Resistor=20\r\n") << QByteArray() << "\"Sense Resistor\" is missing";
         QTest::newRow("sense resistor not a number")
@@ -625,11 +641,55 @@ private slots:
         mnuFileSaveDataEEPROM_Click();
         QCOMPARE(dialogs->texts(),
             QStringList {"Error Saving Gas Gauge EEPROM Constants File: \"EDVF Threshold\" (\"12abc\") is not a number; "
-                         "\"Taper Current\" has no value (it takes a number)"});
+                         "\"Taper Current\" has no value (it takes a number). Enter a value in each of these rows, or "
+                         "load a constants file (File > Open Gas Gauge EEPROM Constants; a load starts a new production "
+                         "run: the counters are zeroed and serial numbers start again from 1)."});
         QCOMPARE(dialogs->shown[0].title, QStringLiteral("kr4470X File Error"));
         QCOMPARE(dialogs->shown[0].icon, MsgIcon::Exclamation);
         QVERIFY(dialogs->fileRequests.isEmpty());
         QVERIFY(!QFile::exists(path("refused.gg")));
+    }
+
+    // A view switched after a load empties the grid in use: Save's refusal says how to get
+    // the loaded texts back, as START's and Write all's do, and where the units box is.
+    void saveAfterAViewSwitchNamesTheRemedy_data()
+    {
+        QTest::addColumn<bool>("engineering"); // the view of the file loaded
+        QTest::newRow("engineering file, raw view") << true;
+        QTest::newRow("raw file, engineering view") << false;
+    }
+    void saveAfterAViewSwitchNamesTheRemedy()
+    {
+        QFETCH(bool, engineering);
+        useView(engineering);
+        load(savedFile("loaded.gg", "20"));
+        QCOMPARE(dialogs->texts(), QStringList());
+        useView(!engineering);
+        save(path("refused.gg"));
+        QCOMPARE(dialogs->shown.size(), 1);
+        const ShownMessage& refusal = dialogs->shown[0];
+        QVERIFY2(refusal.text.startsWith("Error Saving Gas Gauge EEPROM Constants File: \"Initial LMD\" has no value "
+                                         "(it takes a number); \"EDVF Threshold\" has no value (it takes a number); "),
+            qPrintable(refusal.text));
+        const QString remedy
+            = QStringLiteral(". To keep the production run going, switch \"Display Engineering Units\" (on the "
+                             "\"Engineering\" page, after the master-password login) back to %1, as the constants "
+                             "file was loaded. Otherwise load the constants file again (File > Open Gas Gauge EEPROM "
+                             "Constants); a load starts a new production run: the counters are zeroed and serial "
+                             "numbers start again from 1.")
+                  .arg(engineering ? "checked" : "unchecked");
+        QVERIFY2(refusal.text.endsWith(remedy), qPrintable(refusal.text));
+        QCOMPARE(refusal.title, QStringLiteral("kr4470X File Error"));
+        QCOMPARE(refusal.icon, MsgIcon::Exclamation);
+        QCOMPARE(dialogs->fileRequests.size(), 2); // the save and the load before it, not this one
+        QVERIFY(!QFile::exists(path("refused.gg")));
+        // Done as it says, the loaded texts are saved.
+        dialogs->shown.clear();
+        dialogs->fileAnswers.clear(); // the name the refused save never asked for
+        useView(engineering);
+        save(path("saved.gg"));
+        QCOMPARE(dialogs->texts(), QStringList());
+        QVERIFY(QFile::exists(path("saved.gg")));
     }
 
     // Nor is a sense resistor the load could not convert.

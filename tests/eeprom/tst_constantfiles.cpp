@@ -296,7 +296,7 @@ private slots:
     }
 
     // A row is found under every name it goes by, and named by the key its text was under;
-    // texts under two of its names must give one byte.
+    // texts under two of its names must each be a value, of one byte.
     void rowUnderEveryName_data()
     {
         QTest::addColumn<bool>("engineering");
@@ -320,6 +320,25 @@ private slots:
         QTest::newRow("a byte and a text that is none")
             << false << QStringList {"Customer ID#3=C9", "Initial Max Load=60"} << "Customer ID#3" << "C9"
             << "\"Customer ID#3\" (\"C9\") and \"Initial Max Load\" (\"60\") give one row two different bytes";
+        QTest::newRow("the same byte with a blank before it")
+            << false << QStringList {"Customer ID#3=51", "Initial Max Load= 51"} << "Customer ID#3" << "51" << "";
+        // A later text is judged as a single text is, not by the number it starts with.
+        QTest::newRow("a hex text beside 0 in a decimal row")
+            << false << QStringList {"Customer ID#3=0", "Initial Max Load=C9"} << "Customer ID#3" << "0"
+            << "\"Initial Max Load\" (\"C9\") is not a number";
+        QTest::newRow("trailing letters beside the same number")
+            << false << QStringList {"Customer ID#3=51", "Initial Max Load=51abc"} << "Customer ID#3" << "51"
+            << "\"Initial Max Load\" (\"51abc\") is not a number";
+        QTest::newRow("a number too large beside a byte")
+            << false << QStringList {"Customer ID#3=51", "Initial Max Load=1e400"} << "Customer ID#3" << "51"
+            << "\"Initial Max Load\" (\"1e400\") is a number too large for its byte";
+        QTest::newRow("no hex byte beside one")
+            << true << QStringList {"Customer ID#3=C9", "Initial Max Load=C9G"} << "Customer ID#3" << "C9"
+            << "\"Initial Max Load\" (\"C9G\") is not one or two hex digits";
+        // The first text is the caller's to judge; only the later one is named here.
+        QTest::newRow("two texts that are none")
+            << false << QStringList {"Customer ID#3=C9", "Initial Max Load=51abc"} << "Customer ID#3" << "C9"
+            << "\"Initial Max Load\" (\"51abc\") is not a number";
     }
     void rowUnderEveryName()
     {

@@ -218,6 +218,7 @@ private slots:
             qPrintable(text));
         // The remedy that keeps the run's counters and serial numbers comes first.
         const QString remedy = QStringLiteral(". To keep the production run going, switch \"Display Engineering Units\" "
+                                              "(on the \"Engineering\" page, after the master-password login) "
                                               "back to %1, as the constants file was loaded. Otherwise load the "
                                               "constants file again (File > Open Gas Gauge EEPROM Constants); a load "
                                               "starts a new production run: the counters are zeroed and serial "
