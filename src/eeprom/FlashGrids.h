@@ -33,8 +33,9 @@ QString rowsWithoutValueIn(int16_t iGrid);
 // What to do about rows without value, for the end of a refusal's message. First what keeps
 // the production run going: setting "Display Engineering Units" and the customer-ID boxes
 // back to how the constants file was loaded, when they differ (the loaded texts are still
-// there), saying where the units box is. Then loading the file again, or, before any load, entering values or loading a
-// file, with the warning that a load starts a new production run.
+// there), saying where the units box is. Then loading the file again, or, before any load,
+// entering values or loading a file, with the warning that a load starts a new production
+// run.
 QString rowsWithoutValueRemedy();
 
 // A row of constants grid iGrid (0 or 2) needs a valid sense resistor and there is none
