@@ -452,10 +452,15 @@ void chkUseAsId_Click(int16_t Index)
     WriteProfileString(system, QStringLiteral("Use CustID2"), trueFalse(id2), sIniFile);
     WriteProfileString(system, QStringLiteral("Use CustID1"), trueFalse(id1), sIniFile);
 
+    // The pack configuration is read for the warnings of a click, which only the master
+    // login's page offers: the module's EEPROM is that login's. A box a load sets without it
+    // reads nothing and warns of nothing (no box was clicked).
     QString packConfig;
-    int32_t readStatus = 0;
-    ReadWriteFlashConstant(kHexByte, protocol::REG_EE_PACK_CONFIGURATION, packConfig, false, true, &readStatus);
-    ShowCommStatus(readStatus); // a lost read must not pass for a byte of 00
+    if (constantsEditAllowed) {
+        int32_t readStatus = 0;
+        ReadWriteFlashConstant(kHexByte, protocol::REG_EE_PACK_CONFIGURATION, packConfig, false, true, &readStatus);
+        ShowCommStatus(readStatus); // a lost read must not pass for a byte of 00
+    }
     // A read that failed gives no text, judged as 0: nothing says the pack configuration
     // allows the ID, so a click that checks a box warns.
     const int16_t p = std::max<int16_t>(HexToByte(packConfig), 0);

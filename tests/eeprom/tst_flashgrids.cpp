@@ -99,6 +99,7 @@ private slots:
         sIniFile = QStringLiteral("kr4470X.ini");
         dialogs = std::make_unique<ScriptedDialogs>();
         yEEShadow = eepromImageAtStart();
+        constantsEditAllowed = false;
         bUseEngUnits = false;
         sngRs = 0.0f;
     }
@@ -361,6 +362,7 @@ private slots:
         QFETCH(QStringList, messages);
         Form2& f = buildPanel();
         openGauge(static_cast<uint8_t>(packConfig));
+        constantsEditAllowed = true; // the boxes take clicks only after the master login
         QCheckBox* chk = f.chkUseAsId[static_cast<size_t>(box)];
         mouseClick(chk);
         QVERIFY(chk->isChecked()); // a warning does not refuse the choice

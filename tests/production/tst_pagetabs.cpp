@@ -136,9 +136,9 @@ class TestPageTabs : public QObject {
         QTest::keyClick(editor, Qt::Key_Return);
         return true;
     }
-    // A good constants file (engineering units, 20 mOhm, no customer-ID box set), chosen
-    // in the open dialog and loaded.
-    void loadAGoodFile()
+    // A good constants file (engineering units, 20 mOhm), chosen in the open dialog and
+    // loaded. With `customerId1` it checks "ID #1": &H7F is customer ID #1, A3.
+    void loadAGoodFile(bool customerId1 = false)
     {
         const QString path = iniDir.filePath(QStringLiteral("good.gg"));
         QFile file(path);
@@ -148,7 +148,9 @@ class TestPageTabs : public QObject {
                    "EDV1 Threshold=3200\r\nInitial Standby Load=3.0\r\nDigital Filter Threshold=60.0\r\n"
                    "Self Discharge Rate (y)=1.17\r\nTaper Current=96.0\r\nPack Configuration=43\r\n"
                    "Customer ID#3=33\r\nDsg Rate Comp Gain=10.1\r\nDsg Rate Comp Thresh=0\r\n"
-                   "Temperature Comp Gain=1.0\r\nTemperature Comp Offset=0\r\nSense Resistor=20\r\n");
+                   "Sense Resistor=20\r\n");
+        file.write(customerId1 ? "Use CustID1=True\r\nCustomer ID #1=A3\r\n"
+                               : "Temperature Comp Gain=1.0\r\nTemperature Comp Offset=0\r\n");
         file.close();
         dialogs->fileAnswers.enqueue(path);
         mnuFileOpenDataEEPROM_Click();
@@ -447,15 +449,20 @@ private slots:
     {
         QTest::addColumn<QString>("login");
         QTest::addColumn<bool>("master");
-        QTest::newRow("Cancel") << "Cancel" << false;
-        QTest::newRow("the operator password") << "0" << false;
-        QTest::newRow("a wrong password") << "wrong" << false;
-        QTest::newRow("the master password") << "tqzw" << true;
+        QTest::addColumn<bool>("customerId1"); // the file checks "ID #1"
+        QTest::newRow("Cancel") << "Cancel" << false << false;
+        QTest::newRow("Cancel, a file that checks ID #1") << "Cancel" << false << true;
+        QTest::newRow("the operator password") << "0" << false << false;
+        QTest::newRow("the operator password, a file that checks ID #1") << "0" << false << true;
+        QTest::newRow("a wrong password") << "wrong" << false << false;
+        QTest::newRow("the master password") << "tqzw" << true << false;
+        QTest::newRow("the master password, a file that checks ID #1") << "tqzw" << true << true;
     }
     void eepromButtonsOnlyAfterTheMasterLogin()
     {
         QFETCH(QString, login);
         QFETCH(bool, master);
+        QFETCH(bool, customerId1);
         Form2& f = Form2::instance();
         f.txtRs->setText(QStringLiteral("20"));
         if (login == "wrong")
@@ -467,11 +474,13 @@ private slots:
         dialogs->shown.clear(); // "Incorrect Password"
         bShowAutoProgMsg = false;
 
-        loadAGoodFile();
+        loadAGoodFile(customerId1);
         QVERIFY(dialogs->texts().isEmpty());
+        QCOMPARE(f.chkUseAsId[0]->isChecked(), customerId1);
         QCOMPARE(f.cmdWriteAllFlash->isEnabled(), master);
         QCOMPARE(f.cmdReadAllFlash->isEnabled(), master);
-        QVERIFY(sent().isEmpty()); // the file sets no box: the load itself reads nothing
+        if (!master)
+            QVERIFY(sent().isEmpty()); // not even the box's read of the pack configuration
 
         cmdWriteAllFlash_Click();
         cmdReadAllFlash_Click();
@@ -482,7 +491,8 @@ private slots:
             QVERIFY(!f.cmdReadAllFlash->isEnabled());
             return;
         }
-        const std::array<uint8_t, 10> file {0x0D, 0x77, 0x90, 0x0A, 0xA2, 0x0A, 0x43, 0x33, 0x68, 0xA0};
+        const std::array<uint8_t, 10> file {
+            0x0D, 0x77, 0x90, 0x0A, 0xA2, 0x0A, 0x43, 0x33, 0x68, uint8_t(customerId1 ? 0xA3 : 0xA0)};
         QCOMPARE(committedEeprom(), file);
         QVERIFY(f.cmdWriteAllFlash->isEnabled());
         QVERIFY(f.cmdReadAllFlash->isEnabled());
