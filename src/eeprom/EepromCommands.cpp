@@ -146,9 +146,15 @@ bool refuseTextWithoutValue(const ConstantRow& row, const QString& name, const Q
 // row reads the text typed.
 CustomerIds editorBoxes {};
 
-// Read EEPROM and Write all EEPROM program or read the module's constants, which the master
-// login reserves to the engineer: without it they send nothing, whatever reached them.
-bool eepromCommandsAllowed() { return constantsEditAllowed; }
+// Read EEPROM and Write all EEPROM read or program the module's constants, which the master
+// login reserves to the engineer: without it they send nothing, whatever reached them, and
+// their end enables the two buttons again only under it (a page left meanwhile keeps them
+// as it set them).
+void enableButtonsUnderTheLogin(Form2& f)
+{
+    f.cmdReadAllFlash->setEnabled(constantsEditAllowed);
+    f.cmdWriteAllFlash->setEnabled(constantsEditAllowed);
+}
 
 // The grid's keys move its current cell away from the cell the editor stands over: the
 // editor closes rather than stay over a row the grid has left.
@@ -194,7 +200,7 @@ protected:
 
 void cmdReadAllFlash_Click()
 {
-    if (boardBusy() || !eepromCommandsAllowed())
+    if (boardBusy() || !constantsEditAllowed)
         return;
     Form2& f = Form2::instance();
     if (!senseResistorValid(f.txtRs->text())) {
@@ -224,10 +230,7 @@ void cmdReadAllFlash_Click()
         }
         ShowEEImage();
     }
-    // Only the login enables the two buttons again: a page left in the meantime keeps them
-    // as it set them.
-    f.cmdReadAllFlash->setEnabled(eepromCommandsAllowed());
-    f.cmdWriteAllFlash->setEnabled(eepromCommandsAllowed());
+    enableButtonsUnderTheLogin(f);
     bFlashDataValid = true;
     f.mnuFileSaveDataEEPROM->setEnabled(true);
     f.cmdReadAllFlash->setFocus();
@@ -238,7 +241,7 @@ void cmdReadAllFlash_Click()
 
 void cmdWriteAllFlash_Click()
 {
-    if (boardBusy() || !eepromCommandsAllowed())
+    if (boardBusy() || !constantsEditAllowed)
         return;
     Form2& f = Form2::instance();
     // Every row is written, so every named row needs a value first: an empty or unreadable
@@ -289,8 +292,7 @@ void cmdWriteAllFlash_Click()
         }
         ShowEEImage();
     }
-    f.cmdReadAllFlash->setEnabled(eepromCommandsAllowed());
-    f.cmdWriteAllFlash->setEnabled(eepromCommandsAllowed());
+    enableButtonsUnderTheLogin(f);
     f.SetMenuPattern(100);
     ShowCommStatus(firstFailure);
 }
